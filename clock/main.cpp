@@ -1,0 +1,6 @@
+#include "clock/run.h"
+
+int main()
+{
+    return clock_main();
+}

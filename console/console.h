@@ -1,0 +1,44 @@
+// The console and clock services: every screen write, key read, wait and
+// time-of-day reading of the clock display goes through these.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct ClockTime {
+    std::uint16_t hours;
+    std::uint16_t minutes;
+    std::uint16_t seconds;
+    std::uint16_t hundredths;
+};
+
+// Called once before any output.
+void console_start();
+
+// Collects text at the cursor; nothing appears until console_end_line.
+void console_write(std::string_view text);
+
+// Shows everything written since the last line end, then moves the cursor
+// to column 1 of the next row. A noted break key is acted on here.
+void console_end_line();
+
+// Blanks the screen; the cursor goes to column 1, row 1.
+void console_clear();
+
+// Columns and rows count from 1; a position off the screen is ignored.
+void console_goto(int column, int row);
+
+// Waits for one key, consumes it and returns it without echo. A two-part
+// key gives 0 and leaves its second part waiting.
+char key_read();
+
+// Whether a key, or the pending part of one, is waiting. Never waits.
+bool key_waiting();
+
+void wait_ms(int count);
+
+ClockTime read_time_of_day();
+
+// Gives the console back as it was found and returns the exit status to
+// end with: the one given, or 255 when a break key is still noted.
+int console_finish(int status);

@@ -1,0 +1,84 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "console/key_scan.h"
+
+namespace {
+
+struct ScanCase {
+    const char* name;
+    std::string bytes;
+    bool at_end;
+    KeyScan expected;
+};
+
+class KeyScanTable : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(KeyScanTable, FindsTheFirstKey)
+{
+    const ScanCase& c = GetParam();
+    const KeyScan scan =
+        key_scan(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), c.at_end);
+    EXPECT_EQ(scan.need_more, c.expected.need_more);
+    if (!c.expected.need_more) {
+        EXPECT_EQ(scan.length, c.expected.length);
+        EXPECT_EQ(scan.two_part, c.expected.two_part);
+    }
+}
+
+constexpr KeyScan more{true, 0, false};
+constexpr KeyScan one{false, 1, false};
+KeyScan two_part(std::size_t length) { return {false, length, true}; }
+KeyScan character(std::size_t length) { return {false, length, false}; }
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyScanTable, testing::Values(
+    ScanCase{"letter", "q", true, one},
+    ScanCase{"letter_before_more", "qx", false, one},
+    ScanCase{"control", "\x03", true, one},
+    ScanCase{"lone_escape", "\x1b", true, one},
+    ScanCase{"escape_may_go_on", "\x1b", false, more},
+    ScanCase{"two_escapes", "\x1b\x1b", true, one},
+    ScanCase{"cursor_up_csi", "\x1b[A", true, two_part(3)},
+    ScanCase{"cursor_up_ss3", "\x1bOA", true, two_part(3)},
+    ScanCase{"csi_cut_short", "\x1b[", true, one},
+    ScanCase{"csi_may_go_on", "\x1b[1;5", false, more},
+    ScanCase{"ctrl_right", "\x1b[1;5C", true, two_part(6)},
+    ScanCase{"f5", "\x1b[15~", true, two_part(5)},
+    ScanCase{"f12_shift", "\x1b[24;2~", true, two_part(7)},
+    ScanCase{"linux_f1", "\x1b[[A", true, two_part(4)},
+    ScanCase{"linux_bad", "\x1b[[Z", true, one},
+    ScanCase{"ss3_modified", "\x1bO2P", true, two_part(4)},
+    ScanCase{"csi_then_key", "\x1b[Bq", true, two_part(3)},
+    ScanCase{"csi_broken", "\x1b[1\x01", true, one},
+    ScanCase{"alt_x", "\x1bx", true, two_part(2)},
+    ScanCase{"escape_control", "\x1b\x03", true, one},
+    ScanCase{"e_acute", "\xc3\xa9", true, character(2)},
+    ScanCase{"e_acute_may_go_on", "\xc3", false, more},
+    ScanCase{"e_acute_cut_short", "\xc3", true, one},
+    ScanCase{"euro", "\xe2\x82\xac", true, character(3)},
+    ScanCase{"emoji", "\xf0\x9f\x98\x80", true, character(4)},
+    ScanCase{"overlong", "\xe0\x80\x80", true, one},
+    ScanCase{"surrogate", "\xed\xa0\x80", true, one},
+    ScanCase{"above_unicode", "\xf4\x90\x80\x80", true, one},
+    ScanCase{"stray_continuation", "\x80", true, one},
+    ScanCase{"lead_then_ascii", "\xc3q", false, one},
+    ScanCase{"invalid_lead", "\xff", true, one}),
+    [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyScan, SplitsABurstIntoKeysWithoutReadingPastIt)
+{
+    const std::string burst = "\x1b[A\xc3\xa9q\x1b";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(burst.data());
+    std::size_t at = 0;
+    std::string shape;
+    while (at < burst.size()) {
+        const KeyScan scan = key_scan(bytes + at, burst.size() - at, true);
+        ASSERT_FALSE(scan.need_more);
+        shape += scan.two_part ? "S" : std::to_string(scan.length);
+        at += scan.length;
+    }
+    EXPECT_EQ(shape, "S211");
+}
+
+} // namespace
