@@ -3,6 +3,7 @@
 #include <array>
 
 #include "clock/clock_time.h"
+#include "clock/starship.h"
 
 ClockTime normal_clock;
 
@@ -46,6 +47,8 @@ int clock_main()
     write_banner();
     start_key = key_read();
     normal_clock = read_time_of_day();
+    starship_start();
+    // The normal row starts a second behind until its first re-read.
     step_back_second(normal_clock);
     console_clear();
 
@@ -58,6 +61,7 @@ int clock_main()
             normal_clock = read_time_of_day();
         console_goto(1, 1);
         write_clock_row(normal_clock, " normal time");
+        starship_pass();
         if (key_waiting())
             break;
         wait_ms(7);

@@ -20,6 +20,11 @@ struct AdvanceCase {
     const char* expected;
 };
 
+void PrintTo(const AdvanceCase& c, std::ostream* out)
+{
+    *out << text_of(c.start) << " + " << c.amount;
+}
+
 class AdvanceClock : public testing::TestWithParam<AdvanceCase> {};
 
 TEST_P(AdvanceClock, CarriesAsTheClockRules)
@@ -46,6 +51,11 @@ struct StepBackCase {
     ClockTime start;
     const char* expected;
 };
+
+void PrintTo(const StepBackCase& c, std::ostream* out)
+{
+    *out << text_of(c.start);
+}
 
 class StepBackSecond : public testing::TestWithParam<StepBackCase> {};
 

@@ -34,11 +34,12 @@ int run_program()
     }
 }
 
-std::vector<std::string> calls_starting(const std::string& prefix)
+std::vector<std::string> calls_starting(const std::string& prefix, const std::string& suffix)
 {
     std::vector<std::string> found;
     for (const std::string& call : fake.calls)
-        if (call.rfind(prefix, 0) == 0)
+        if (call.rfind(prefix, 0) == 0 && call.size() >= prefix.size() + suffix.size() &&
+            call.compare(call.size() - suffix.size(), suffix.size(), suffix) == 0)
             found.push_back(call);
     return found;
 }

@@ -46,5 +46,5 @@ void reset_fake();
 // Runs clock_main and returns its status, whether it returned or exited.
 int run_program();
 
-// The recorded calls that start with prefix.
-std::vector<std::string> calls_starting(const std::string& prefix);
+// The recorded calls that start with prefix (and end with suffix).
+std::vector<std::string> calls_starting(const std::string& prefix, const std::string& suffix = "");

@@ -13,6 +13,11 @@ struct ScanCase {
     KeyScan expected;
 };
 
+void PrintTo(const ScanCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class KeyScanTable : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(KeyScanTable, FindsTheFirstKey)

@@ -49,9 +49,11 @@ TEST_F(ProgramRun, StartSequenceThenOnePassWhenAKeyIsAlreadyWaiting)
         "line: Pelkrun: Distrubutor, Tester",
         "key_read",
         "time",
+        "time",
         "clear",
         "goto:1,1",
         "line:It is now 10:15:41.31 normal time",
+        "line:It is now 10:15:42.30 starship time",
         "key_waiting",
         "finish",
     }));
@@ -64,7 +66,7 @@ TEST_F(ProgramRun, StartAtNinetyNineHundredthsCarriesIntoTheSteppedBackSecondAnd
     const std::vector<Calls> passes = display_passes();
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_EQ(passes[0], (Calls{"wait:2", "goto:1,1", "line:It is now 10:15:42.00 normal time",
-                                "key_waiting"}));
+                                "line:It is now 10:15:42.99 starship time", "key_waiting"}));
 }
 
 TEST_F(ProgramRun, StartOnTheMinuteBorrowsInsteadOfLeavingSecondsOutOfRange)
@@ -99,7 +101,7 @@ TEST_F(ProgramRun, EachPassWaitsByTheTickedHundredthsThenSevenMs)
     int total = 0;
     for (const Calls& pass : passes) {
         ASSERT_GE(pass.size(), 3u);
-        const std::string& row = pass[pass.size() - (pass.back() == "wait:7" ? 3 : 2)];
+        const std::string& row = pass[pass.size() - (pass.back() == "wait:7" ? 4 : 3)];
         const int hundredths = std::stoi(row.substr(row.find('.') + 1, 2));
         const std::string pace = hundredths == 60 ? "wait:1" : hundredths % 10 == 0 ? "wait:2" : "";
         EXPECT_EQ(pass[0], pace.empty() ? "goto:1,1" : pace) << row;
@@ -111,33 +113,36 @@ TEST_F(ProgramRun, EachPassWaitsByTheTickedHundredthsThenSevenMs)
     }
     // 51 passes of 7 ms, and the pace waits at .60, .70, .80, .90, .00.
     EXPECT_EQ(total, 51 * 7 + 1 + 2 * 4);
-    EXPECT_EQ(calls_starting("time").size(), 1u);
+    EXPECT_EQ(calls_starting("time").size(), 2u); // the two start readings
 }
 
 TEST_F(ProgramRun, TickToFiftyShowsTheFreshReadingUntickedAndRereadsWhileItStaysBelow)
 {
-    fake.readings = {{10, 0, 5, 48}, {10, 0, 5, 49}, {10, 0, 5, 49}, {10, 0, 5, 52}};
+    // The normal and the starship start readings, then three re-reads.
+    fake.readings = {{10, 0, 5, 48}, {10, 0, 5, 48}, {10, 0, 5, 49}, {10, 0, 5, 49}, {10, 0, 5, 52}};
     fake.passes_before_key = 4;
     run_program();
     const std::vector<Calls> passes = display_passes();
     ASSERT_EQ(passes.size(), 5u);
-    EXPECT_EQ(passes[0], (Calls{"goto:1,1", "line:It is now 10:00:04.49 normal time", "key_waiting",
-                                "wait:7"}));
-    EXPECT_EQ(passes[1], (Calls{"time", "goto:1,1", "line:It is now 10:00:05.49 normal time",
+    const std::string starship = "line:It is now 10:00:05.48 starship time";
+    EXPECT_EQ(passes[0], (Calls{"goto:1,1", "line:It is now 10:00:04.49 normal time", starship,
                                 "key_waiting", "wait:7"}));
-    EXPECT_EQ(passes[2], (Calls{"time", "goto:1,1", "line:It is now 10:00:05.49 normal time",
+    EXPECT_EQ(passes[1], (Calls{"time", "goto:1,1", "line:It is now 10:00:05.49 normal time", starship,
                                 "key_waiting", "wait:7"}));
-    EXPECT_EQ(passes[3], (Calls{"time", "goto:1,1", "line:It is now 10:00:05.52 normal time",
+    EXPECT_EQ(passes[2], (Calls{"time", "goto:1,1", "line:It is now 10:00:05.49 normal time", starship,
                                 "key_waiting", "wait:7"}));
-    EXPECT_EQ(passes[4], (Calls{"goto:1,1", "line:It is now 10:00:05.53 normal time", "key_waiting"}));
+    EXPECT_EQ(passes[3], (Calls{"time", "goto:1,1", "line:It is now 10:00:05.52 normal time", starship,
+                                "key_waiting", "wait:7"}));
+    EXPECT_EQ(passes[4], (Calls{"goto:1,1", "line:It is now 10:00:05.53 normal time", starship,
+                                "key_waiting"}));
 }
 
 TEST_F(ProgramRun, ShowsFiftyHundredthsOnlyWhenTheReadingIsFifty)
 {
-    fake.readings = {{7, 0, 1, 49}, {7, 0, 1, 50}};
+    fake.readings = {{7, 0, 1, 49}, {7, 0, 1, 49}, {7, 0, 1, 50}};
     fake.passes_before_key = 1;
     run_program();
-    const Calls rows = calls_starting("line:It is");
+    const Calls rows = calls_starting("line:It is now 07:00:01", " normal time");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], "line:It is now 07:00:01.50 normal time"); // ticked to 50, re-read
     EXPECT_EQ(rows[1], "line:It is now 07:00:01.51 normal time");

@@ -1,0 +1,128 @@
+"""Drives the built program in a real terminal: a private tmux server per
+test, keys typed with send-keys, the screen read with capture-pane."""
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = os.environ.get("STARSHIP_CLOCK", os.path.join(os.path.dirname(__file__), "../../build/starship-clock"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+NORMAL_ROW = re.compile(r"^It is now (\d\d):(\d\d):(\d\d)\.(\d\d) normal time$")
+STARSHIP_ROW = re.compile(r"^It is now (\d\d):(\d\d):(\d\d)\.(\d\d) starship time$")
+BANNER = [" Kelvoran from Quorbel!", " Ardoline: Author, Founder, Main Kid", " Pelkrun: Distrubutor, Tester"]
+
+
+def fields(match):
+    """Hours, minutes, seconds and hundredths of a row, each checked in range."""
+    values = tuple(int(group) for group in match.groups())
+    hours, minutes, seconds, hundredths = values
+    assert hours < 24 and minutes < 60 and seconds < 60 and hundredths < 100, values
+    return values
+
+
+def hundredths_of_day(values):
+    hours, minutes, seconds, hundredths = values
+    return ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths
+
+
+class Terminal:
+    """One tmux server with one pane of the given size running a command."""
+
+    def __init__(self, command, width=80, height=25, env=None):
+        self.socket = "starship-e2e-%d-%d" % (os.getpid(), time.monotonic_ns())
+        self.dir = tempfile.mkdtemp(prefix="starship-e2e-")
+        environment = dict(os.environ, TERM="xterm-256color", **(env or {}))
+        subprocess.run(self.tmux_args("new-session", "-d", "-x", str(width), "-y", str(height), command),
+                       check=True, env=environment)
+        self.tmux("set-option", "-g", "remain-on-exit", "on")
+
+    def tmux_args(self, *args):
+        return ["tmux", "-L", self.socket, "-f", "/dev/null", *args]
+
+    def tmux(self, *args):
+        return subprocess.run(self.tmux_args(*args), check=True, capture_output=True, text=True).stdout
+
+    def send(self, *keys):
+        self.tmux("send-keys", *keys)
+
+    def send_bytes(self, data):
+        self.tmux("send-keys", "-H", *("%02x" % byte for byte in data))
+
+    def screen(self):
+        lines = self.tmux("capture-pane", "-p").split("\n")
+        return lines[:-1] if lines and lines[-1] == "" else lines
+
+    def cursor(self):
+        """Column and row of the cursor, both from 1."""
+        x, y = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
+        return int(x) + 1, int(y) + 1
+
+    def pane_pid(self):
+        return int(self.tmux("display-message", "-p", "#{pane_pid}").strip())
+
+    def wait_for(self, test, timeout=10.0, what="the screen"):
+        """Polls the screen until test(lines) is true; returns the lines."""
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = self.screen()
+            try:
+                if test(lines):
+                    return lines
+            except (IndexError, AttributeError):
+                pass
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(lines)))
+            time.sleep(0.05)
+
+    def close(self):
+        subprocess.run(self.tmux_args("kill-server"), capture_output=True)
+
+
+class ProgramRun:
+    """The program run under runner.py in a fresh terminal."""
+
+    def __init__(self, width=80, height=25, program=None):
+        self.result_file = None
+        self.terminal = None
+        directory = tempfile.mkdtemp(prefix="starship-run-")
+        self.result_file = os.path.join(directory, "result.json")
+        command = " ".join(shlex.quote(part) for part in
+                           [sys.executable, os.path.join(HERE, "runner.py"), self.result_file,
+                            *(program or [PROGRAM])])
+        self.terminal = Terminal(command, width, height)
+
+    def wait_for_banner(self):
+        return self.terminal.wait_for(lambda lines: lines[2:5] == BANNER, what="the banner")
+
+    def wait_for_display(self):
+        return self.terminal.wait_for(
+            lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1]), what="both clock rows")
+
+    def result(self, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(self.result_file):
+            if time.monotonic() > deadline:
+                raise AssertionError("the program did not end; screen:\n" + "\n".join(self.terminal.screen()))
+            time.sleep(0.05)
+        with open(self.result_file) as result:
+            return json.load(result)
+
+    def close(self):
+        if self.terminal:
+            self.terminal.close()
+
+
+class TerminalTest(unittest.TestCase):
+    def start(self, **options):
+        run = ProgramRun(**options)
+        self.addCleanup(run.close)
+        return run
+
+    def assertLeftAsFound(self, result):
+        self.assertEqual(result["stty_before"], result["stty_after"])
