@@ -56,7 +56,8 @@ void console_write(std::string_view text)
 
 void console_end_line()
 {
-    note("line:" + fake.line);
+    if (fake.record)
+        note("line:" + fake.line);
     if (fake.on_line)
         fake.on_line(fake.line);
     fake.line.clear();
@@ -71,7 +72,8 @@ void console_clear()
 
 void console_goto(int column, int row)
 {
-    note("goto:" + std::to_string(column) + "," + std::to_string(row));
+    if (fake.record)
+        note("goto:" + std::to_string(column) + "," + std::to_string(row));
 }
 
 char key_read()
@@ -85,12 +87,16 @@ char key_read()
 bool key_waiting()
 {
     note("key_waiting");
+    if (fake.on_key_poll)
+        fake.on_key_poll();
     return fake.key_polls++ >= fake.passes_before_key;
 }
 
 void wait_ms(int count)
 {
-    note("wait:" + std::to_string(count));
+    if (fake.record)
+        note("wait:" + std::to_string(count));
+    fake.waited_ms += count;
     if (++fake.waits == fake.break_at_wait)
         fake.break_noted = true;
 }

@@ -29,12 +29,14 @@ struct FakeConsole {
     // The wait_ms call with this number (from 1) notes a break press.
     long break_at_wait = 0;
 
-    // Sees every line as it is shown.
+    // Sees every line as it is shown, and every key test.
     std::function<void(const std::string&)> on_line;
+    std::function<void()> on_key_poll;
 
     // Running state.
     std::string line;
     long waits = 0;
+    long long waited_ms = 0;
     long key_polls = 0;
     bool break_noted = false;
 };

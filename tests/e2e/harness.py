@@ -26,6 +26,20 @@ def fields(match):
     return values
 
 
+def process_gone(pid, timeout):
+    """Whether the process has ended (or is a zombie) within timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            with open("/proc/%d/stat" % pid) as stat:
+                if stat.read().rsplit(")", 1)[1].split()[0] in ("Z", "X"):
+                    return True
+        except FileNotFoundError:
+            return True
+        time.sleep(0.02)
+    return False
+
+
 def hundredths_of_day(values):
     hours, minutes, seconds, hundredths = values
     return ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths
@@ -103,6 +117,17 @@ class ProgramRun:
     def wait_for_display(self):
         return self.terminal.wait_for(
             lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1]), what="both clock rows")
+
+    def pid(self, timeout=10.0):
+        """The program's process id, once the runner has started it."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                with open(self.result_file + ".pid") as pid:
+                    return int(pid.read())
+            except (FileNotFoundError, ValueError):
+                time.sleep(0.02)
+        raise AssertionError("the program did not start")
 
     def result(self, timeout=10.0):
         deadline = time.monotonic() + timeout

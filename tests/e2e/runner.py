@@ -43,10 +43,14 @@ def main():
     # Like a shell, outlive the Ctrl-C meant for the program; a handler
     # (unlike SIG_IGN) is not passed on to it.
     signal.signal(signal.SIGINT, lambda *_: None)
+    signal.signal(signal.SIGQUIT, lambda *_: None)
     print("first line before the program")
     print("second line before the program", flush=True)
     before = stty()
-    status = subprocess.call(program)
+    child = subprocess.Popen(program)
+    with open(result_file + ".pid", "w") as out:
+        out.write(str(child.pid))
+    status = child.wait()
     after = stty()
     left = pending_input()
     with open(result_file + ".tmp", "w") as out:
