@@ -32,6 +32,9 @@ int screen_columns = 80;
 int screen_rows = 25;
 
 std::string line_buffer;
+// What ends a line on the screen: carriage return and line feed. A terminal
+// that turns a line feed into both already (ONLCR) is sent the line feed alone.
+std::string_view line_end = "\r\n";
 
 constexpr std::size_t key_buffer_size = 64;
 unsigned char key_bytes[key_buffer_size];
@@ -239,7 +242,8 @@ void send_line_buffer()
         tcflush(STDIN_FILENO, TCIFLUSH);
     key_count = 0;
     second_part_waiting = false;
-    line_buffer += "^C\r\n";
+    line_buffer += "^C";
+    line_buffer += line_end;
     send_line_buffer();
     give_back();
     std::exit(255);
@@ -325,6 +329,11 @@ void console_start()
         clock_modes.c_cc[VTIME] = 0;
         take_modes();
     }
+    termios output_modes{};
+    if (isatty(STDOUT_FILENO) == 1 && tcgetattr(STDOUT_FILENO, &output_modes) == 0 &&
+        (output_modes.c_oflag & OPOST) && (output_modes.c_oflag & ONLCR) &&
+        !(output_modes.c_oflag & (OCRNL | ONLRET)))
+        line_end = "\n";
     ask_screen_size();
     // The default 50 us of timer slack lands on every wait of every pass.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -338,7 +347,7 @@ void console_write(std::string_view text)
 
 void console_end_line()
 {
-    line_buffer += "\r\n";
+    line_buffer += line_end;
     send_line_buffer();
     if (break_noted)
         act_on_break();

@@ -151,3 +151,114 @@ class TerminalTest(unittest.TestCase):
 
     def assertLeftAsFound(self, result):
         self.assertEqual(result["stty_before"], result["stty_after"])
+
+
+PASS = re.compile(rb"\x1b\[H(It is now \d\d:\d\d:\d\d\.\d\d normal time)\r\n"
+                  rb"(It is now \d\d:\d\d:\d\d\.\d\d starship time)\r\n")
+BANNER_BYTES = b"".join(line.encode() + b"\r\n" for line in BANNER)
+CLEAR = b"\x1b[H\x1b[2J"
+
+
+def split_passes(output):
+    """The passes of a whole run's output, which must be the banner, the
+    clear and nothing but whole passes after it."""
+    assert output.startswith(BANNER_BYTES + CLEAR), output[:200]
+    rest = output[len(BANNER_BYTES + CLEAR):]
+    passes = []
+    at = 0
+    while at < len(rest):
+        match = PASS.match(rest, at)
+        assert match, "torn output at byte %d: %r" % (at, rest[at:at + 80])
+        passes.append(match)
+        at = match.end()
+    return passes
+
+
+class PtyRun:
+    """The program on a pseudo-terminal of its own, as its controlling
+    terminal, with every byte it writes recorded."""
+
+    def __init__(self, stdout=None, stderr=None, preexec=None, columns=80, rows=25):
+        import fcntl
+        import struct
+        import termios
+        import threading
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        self.modes_before = termios.tcgetattr(self.slave)
+        self.output = bytearray()
+        self.lock = threading.Lock()
+
+        def child_setup():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            if preexec:
+                preexec()
+
+        self.process = subprocess.Popen([PROGRAM], stdin=self.slave, stdout=stdout or self.slave,
+                                        stderr=stderr or self.slave, preexec_fn=child_setup)
+        self.reader = threading.Thread(target=self.read_all, daemon=True)
+        self.reader.start()
+
+    def read_all(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                return
+            if not chunk:
+                return
+            with self.lock:
+                self.output += chunk
+
+    def written(self):
+        with self.lock:
+            return bytes(self.output)
+
+    def wait_for_output(self, test, timeout=10.0, what="output"):
+        deadline = time.monotonic() + timeout
+        while not test(self.written()):
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for %s: %r" % (what, self.written()[-300:]))
+            time.sleep(0.02)
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def wait(self, timeout=10.0):
+        return self.process.wait(timeout)
+
+    def modes_now(self):
+        import termios
+        return termios.tcgetattr(self.slave)
+
+    def left_input(self):
+        """What is still waiting to be read on the terminal."""
+        import select
+        import termios
+        saved = termios.tcgetattr(self.slave)
+        raw = termios.tcgetattr(self.slave)
+        raw[3] &= ~(termios.ICANON | termios.ECHO)
+        raw[6][termios.VMIN] = 0
+        raw[6][termios.VTIME] = 0
+        termios.tcsetattr(self.slave, termios.TCSANOW, raw)
+        data = b""
+        try:
+            while select.select([self.slave], [], [], 0.2)[0]:
+                chunk = os.read(self.slave, 64)
+                if not chunk:
+                    break
+                data += chunk
+        finally:
+            termios.tcsetattr(self.slave, termios.TCSANOW, saved)
+        return data
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
