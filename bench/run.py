@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""Runs the built program on a pseudo-terminal for a set number of display
+passes and prints one table of what a pass costs.
+
+usage: bench/run.py [--build DIR] [--passes N] [--peer]
+"""
+import argparse
+import fcntl
+import os
+import platform
+import random
+import re
+import select
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+
+BANNER_END = b"Distrubutor, Tester\r\n"
+PASS_END = b"starship time\r\n"
+
+
+class Pty:
+    """A program on a pseudo-terminal of its own, its output timestamped."""
+
+    def __init__(self, argv, columns=80, rows=25):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+        def child_setup():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        self.process = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, preexec_fn=child_setup,
+                                        env=dict(os.environ, TERM="xterm-256color"))
+        os.close(slave)
+        self.output = bytearray()
+        self.marks = []  # (time, bytes so far)
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self.read_all, daemon=True)
+        self.reader.start()
+
+    def read_all(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            now = time.monotonic()
+            with self.lock:
+                self.output += chunk
+                self.marks.append((now, len(self.output)))
+
+    def wait_for(self, test, timeout=60.0):
+        deadline = time.monotonic() + timeout
+        while True:
+            with self.lock:
+                if test(self.output):
+                    return
+            if time.monotonic() > deadline:
+                raise SystemExit("bench: timed out; output ends %r" % bytes(self.output[-200:]))
+            time.sleep(0.002)
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def wait4(self):
+        _, status, usage = os.wait4(self.process.pid, 0)
+        self.process.returncode = os.waitstatus_to_exitcode(status)
+        return usage
+
+    def close(self):
+        self.reader.join(1)
+        os.close(self.master)
+
+
+def peak_resident_kib(pid):
+    """VmHWM of a running process: wait4's maximum would count the pages of
+    the forked interpreter from before the exec."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def run_program(program, passes):
+    """One timed run: pass period, CPU, bytes, key-to-exit, peak memory."""
+    run = Pty([program])
+    run.wait_for(lambda out: out.endswith(BANNER_END))
+    run.type(b"x")
+    run.wait_for(lambda out: out.count(PASS_END) >= passes)
+    peak = peak_resident_kib(run.process.pid)
+    # The last row has just arrived, so the key test has just been made:
+    # press at a random point of the pass instead.
+    time.sleep(random.uniform(0, 0.0072))
+    pressed = time.monotonic()
+    run.type(b"q")
+    usage = run.wait4()
+    key_to_exit = time.monotonic() - pressed
+    run.close()
+    output = bytes(run.output)
+    if run.process.returncode != 0:
+        raise SystemExit("bench: the program ended with %d" % run.process.returncode)
+    display = output[output.index(BANNER_END) + len(BANNER_END):]
+    ends = [match.end() for match in re.finditer(re.escape(PASS_END), display)]
+    offset = len(output) - len(display)
+
+    def time_of(byte):  # when the byte at this offset reached the terminal
+        for when, size in run.marks:
+            if size >= byte:
+                return when
+        return run.marks[-1][0]
+
+    first, last = 10, len(ends) - 1  # skip the first passes while things settle
+    period = (time_of(offset + ends[last]) - time_of(offset + ends[first])) / (last - first)
+    whole_passes = display[len(b"\x1b[H\x1b[2J"):ends[-1]]
+    return {
+        "passes": len(ends),
+        "period_us": period * 1e6,
+        "cpu_s": usage.ru_utime + usage.ru_stime,
+        "user_s": usage.ru_utime,
+        "bytes_per_pass": len(whole_passes) / len(ends),
+        "key_to_exit_ms": key_to_exit * 1e3,
+        "max_rss_kib": peak,
+    }
+
+
+def strace_calls(program, passes):
+    """System calls the program makes, counted by strace -c."""
+    with tempfile.NamedTemporaryFile(mode="r", suffix=".strace") as log:
+        run = Pty(["strace", "-f", "-c", "-o", log.name, program])
+        run.wait_for(lambda out: out.endswith(BANNER_END))
+        run.type(b"x")
+        run.wait_for(lambda out: out.count(PASS_END) >= passes)
+        run.type(b"q")
+        run.wait4()
+        run.close()
+        counts = {}
+        for line in log.read().splitlines():
+            fields = line.split()
+            if len(fields) >= 5 and fields[0][0].isdigit() and fields[-1] != "total":
+                counts[fields[-1]] = int(fields[3])
+        return counts
+
+
+def calls_per_pass(program, passes):
+    """Calls of the display alone: a long run less a run of one pass."""
+    long_run = strace_calls(program, passes)
+    short_run = strace_calls(program, 1)
+    names = sorted(set(long_run) | set(short_run))
+    per_pass = {name: (long_run.get(name, 0) - short_run.get(name, 0)) / (passes - 1) for name in names}
+    return {name: value for name, value in per_pass.items() if value > 0.001}
+
+
+def bare_period(bare_waits, passes):
+    done = subprocess.run([bare_waits, str(passes)], stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          check=True)
+    return float(done.stdout)
+
+
+def run_peer(seconds):
+    """tty-clock redrawing every 7.17 ms, for the same time."""
+    run = Pty(["tty-clock", "-d", "0", "-a", "7170000"])
+    time.sleep(0.5)
+    with run.lock:
+        start_bytes = len(run.output)
+    start = time.monotonic()
+    time.sleep(seconds)
+    with run.lock:
+        bytes_written = len(run.output) - start_bytes
+    took = time.monotonic() - start
+    peak = peak_resident_kib(run.process.pid)
+    pressed = time.monotonic()
+    run.type(b"q")
+    usage = run.wait4()
+    key_to_exit = time.monotonic() - pressed
+    run.close()
+    return {"cpu_s": usage.ru_utime + usage.ru_stime, "wall_s": took + 0.5, "bytes_per_s": bytes_written / took,
+            "key_to_exit_ms": key_to_exit * 1e3, "max_rss_kib": peak}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
+    parser.add_argument("--passes", type=int, default=1400)
+    parser.add_argument("--peer", action="store_true", help="also measure tty-clock, if installed")
+    options = parser.parse_args()
+    program = os.path.abspath(os.path.join(options.build, "starship-clock"))
+    bare_waits = os.path.abspath(os.path.join(options.build, "bare_waits"))
+    passes = options.passes
+
+    bare = bare_period(bare_waits, passes)
+    ours = run_program(program, passes)
+    wall = ours["passes"] * ours["period_us"] / 1e6
+    # A key lands at a random point of a pass: take several.
+    exits = sorted(run_program(program, 30)["key_to_exit_ms"] for _ in range(7))
+    calls = calls_per_pass(program, passes) if shutil.which("strace") else None
+    peer = run_peer(wall) if options.peer and shutil.which("tty-clock") else None
+
+    cpu_share = ours["cpu_s"] / wall * 100
+    rows = [
+        ("passes measured", "%d" % ours["passes"]),
+        ("pass period", "%.1f us" % ours["period_us"]),
+        ("bare waits, same run", "%.1f us" % bare),
+        ("period / bare waits", "%.4f (%+.2f%%)" % (ours["period_us"] / bare, (ours["period_us"] / bare - 1) * 100)),
+        ("CPU per pass", "%.1f us (user %.1f us)" % (ours["cpu_s"] / ours["passes"] * 1e6,
+                                                     ours["user_s"] / ours["passes"] * 1e6)),
+        ("CPU share of one core", "%.3f%%" % cpu_share),
+        ("system calls per pass", "%.2f" % sum(calls.values()) if calls else "strace not found"),
+    ]
+    if calls:
+        rows.append(("  of which", ", ".join("%s %.2f" % item for item in sorted(calls.items(),
+                                                                                key=lambda item: -item[1]))))
+    rows += [
+        ("bytes to the terminal per pass", "%.1f" % ours["bytes_per_pass"]),
+        ("key press to exit, 7 presses", "min %.1f, median %.1f, max %.1f ms" % (exits[0], exits[3], exits[-1])),
+        ("peak resident memory", "%d KiB" % ours["max_rss_kib"]),
+    ]
+    if peer:
+        redraws = peer["wall_s"] / 0.00717
+        rows += [
+            ("peer: tty-clock -d 0 -a 7170000", ""),
+            ("  CPU share of one core", "%.3f%%" % (peer["cpu_s"] / peer["wall_s"] * 100)),
+            ("  CPU per 7.17 ms redraw", "%.1f us" % (peer["cpu_s"] / redraws * 1e6)),
+            ("  bytes to the terminal per redraw", "%.1f" % (peer["bytes_per_s"] * 0.00717)),
+            ("  key press to exit", "%.1f ms" % peer["key_to_exit_ms"]),
+            ("  peak resident memory", "%d KiB" % peer["max_rss_kib"]),
+        ]
+    machine = "%s, %s, %d cores, %s" % (platform.node() and "this machine", platform.machine(), os.cpu_count(),
+                                        platform.release())
+    width = max(len(name) for name, _ in rows)
+    print("starship-clock benchmark on %s" % machine)
+    for name, value in rows:
+        print("%-*s  %s" % (width, name, value))
+
+
+main()
