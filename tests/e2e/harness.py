@@ -149,6 +149,14 @@ class TerminalTest(unittest.TestCase):
         self.addCleanup(run.close)
         return run
 
+    def start_display(self, **options):
+        """A run past its start key, both clock rows on the screen."""
+        run = self.start(**options)
+        run.wait_for_banner()
+        run.terminal.send("x")
+        run.wait_for_display()
+        return run
+
     def assertLeftAsFound(self, result):
         self.assertEqual(result["stty_before"], result["stty_after"])
 

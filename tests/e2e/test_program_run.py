@@ -32,10 +32,7 @@ class ProgramRunInATerminal(TerminalTest):
         self.assertNotEqual(first, fields(NORMAL_ROW.match(later[0])))
 
     def test_a_key_ends_with_status_zero_and_stays_waiting_for_the_shell(self):
-        run = self.start()
-        run.wait_for_banner()
-        run.terminal.send("x")
-        run.wait_for_display()
+        run = self.start_display()
         run.terminal.send("q")
         result = run.result()
         self.assertEqual(result["status"], 0)
@@ -60,10 +57,7 @@ class ProgramRunInATerminal(TerminalTest):
         self.assertEqual(run.terminal.cursor(), (1, 7))
 
     def test_ctrl_c_during_the_display_writes_caret_c_at_the_next_line_end_and_ends_255(self):
-        run = self.start()
-        run.wait_for_banner()
-        run.terminal.send("x")
-        run.wait_for_display()
+        run = self.start_display()
         run.terminal.send("C-c")
         result = run.result()
         self.assertEqual(result["status"], 255)

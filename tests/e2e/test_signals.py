@@ -9,17 +9,10 @@ from harness import (BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, Terminal, Termin
 
 
 class SignalsInATerminal(TerminalTest):
-    def displaying_run(self):
-        run = self.start()
-        run.wait_for_banner()
-        run.terminal.send("x")
-        run.wait_for_display()
-        return run
-
     def test_termination_signals_give_back_the_modes_and_kill_the_program_with_the_same_signal(self):
         for name in ("SIGTERM", "SIGHUP", "SIGQUIT"):
             with self.subTest(name):
-                run = self.displaying_run()
+                run = self.start_display()
                 if name == "SIGQUIT":
                     run.terminal.send("C-\\")
                 else:
@@ -31,14 +24,14 @@ class SignalsInATerminal(TerminalTest):
     def test_fault_signals_restore_the_modes_before_the_default_action(self):
         for name in ("SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT"):
             with self.subTest(name):
-                run = self.displaying_run()
+                run = self.start_display()
                 os.kill(run.pid(), getattr(signal, name))
                 result = run.result()
                 self.assertEqual(result["status"], -getattr(signal, name))
                 self.assertLeftAsFound(result)
 
     def test_a_storm_of_window_size_changes_leaves_every_row_whole(self):
-        run = self.displaying_run()
+        run = self.start_display()
         pid = run.pid()
         for burst in range(10):
             for _ in range(500):
@@ -54,7 +47,7 @@ class SignalsInATerminal(TerminalTest):
         self.assertLeftAsFound(result)
 
     def test_a_resized_terminal_keeps_the_rows_at_the_top(self):
-        run = self.displaying_run()
+        run = self.start_display()
         run.terminal.tmux("resize-window", "-x", "40", "-y", "10")
         run.terminal.wait_for(lambda lines: len(lines) == 10 and NORMAL_ROW.match(lines[0])
                               and STARSHIP_ROW.match(lines[1]), what="rows in the small window")
@@ -62,7 +55,7 @@ class SignalsInATerminal(TerminalTest):
         self.assertEqual(run.result()["status"], 0)
 
     def test_closing_the_terminal_ends_the_program_within_a_second(self):
-        run = self.displaying_run()
+        run = self.start_display()
         pid = run.pid()
         run.terminal.close()
         self.assertTrue(process_gone(pid, 1.0))

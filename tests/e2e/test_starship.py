@@ -6,10 +6,7 @@ from harness import NORMAL_ROW, STARSHIP_ROW, TerminalTest, fields, hundredths_o
 
 class StarshipRowInATerminal(TerminalTest):
     def test_row_two_grows_in_steps_of_six_hundredths(self):
-        run = self.start()
-        run.wait_for_banner()
-        run.terminal.send("x")
-        run.wait_for_display()
+        run = self.start_display()
         seen = []
         deadline = time.monotonic() + 3.5
         while time.monotonic() < deadline:
