@@ -40,6 +40,17 @@ def process_gone(pid, timeout):
     return False
 
 
+def zone_where_it_is_now(hours, minutes, seconds):
+    """A TZ setting whose local time of day is the one given, right now."""
+    wanted = (hours * 60 + minutes) * 60 + seconds
+    offset = (int(time.time()) - wanted) % 86400
+    if offset > 43200:
+        offset -= 86400
+    sign = "-" if offset < 0 else "+"
+    offset = abs(offset)
+    return "ZZZ%s%02d:%02d:%02d" % (sign, offset // 3600, offset // 60 % 60, offset % 60)
+
+
 def hundredths_of_day(values):
     hours, minutes, seconds, hundredths = values
     return ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths
@@ -101,7 +112,7 @@ class Terminal:
 class ProgramRun:
     """The program run under runner.py in a fresh terminal."""
 
-    def __init__(self, width=80, height=25, program=None):
+    def __init__(self, width=80, height=25, program=None, env=None):
         self.result_file = None
         self.terminal = None
         directory = tempfile.mkdtemp(prefix="starship-run-")
@@ -109,7 +120,7 @@ class ProgramRun:
         command = " ".join(shlex.quote(part) for part in
                            [sys.executable, os.path.join(HERE, "runner.py"), self.result_file,
                             *(program or [PROGRAM])])
-        self.terminal = Terminal(command, width, height)
+        self.terminal = Terminal(command, width, height, env)
 
     def wait_for_banner(self):
         return self.terminal.wait_for(lambda lines: lines[2:5] == BANNER, what="the banner")

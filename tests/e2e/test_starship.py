@@ -1,7 +1,7 @@
 import time
 import unittest
 
-from harness import NORMAL_ROW, STARSHIP_ROW, TerminalTest, fields, hundredths_of_day
+from harness import NORMAL_ROW, STARSHIP_ROW, TerminalTest, fields, hundredths_of_day, zone_where_it_is_now
 
 
 class StarshipRowInATerminal(TerminalTest):
@@ -20,6 +20,22 @@ class StarshipRowInATerminal(TerminalTest):
         steps = [(later - earlier) % (24 * 360000) for earlier, later in zip(seen, seen[1:])]
         self.assertGreaterEqual(len(steps), 3, seen)
         self.assertEqual(set(steps), {6}, seen)
+        run.terminal.send("q")
+        self.assertEqual(run.result()["status"], 0)
+
+    def test_both_rows_stay_in_range_through_midnight(self):
+        run = self.start(env={"TZ": zone_where_it_is_now(23, 59, 58)})
+        run.wait_for_banner()
+        run.terminal.send("x")
+        run.wait_for_display()
+        normal_hours = set()
+        deadline = time.monotonic() + 6
+        while time.monotonic() < deadline and 0 not in normal_hours:
+            lines = run.terminal.screen()
+            normal_hours.add(fields(NORMAL_ROW.match(lines[0]))[0])
+            self.assertIn(fields(STARSHIP_ROW.match(lines[1]))[0], (23, 0))
+            time.sleep(0.03)
+        self.assertEqual(normal_hours, {23, 0})
         run.terminal.send("q")
         self.assertEqual(run.result()["status"], 0)
 
