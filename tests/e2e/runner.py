@@ -5,6 +5,7 @@ usage: runner.py RESULT_FILE PROGRAM [ARG...]
 """
 import json
 import os
+import resource
 import select
 import signal
 import subprocess
@@ -44,6 +45,8 @@ def main():
     # (unlike SIG_IGN) is not passed on to it.
     signal.signal(signal.SIGINT, lambda *_: None)
     signal.signal(signal.SIGQUIT, lambda *_: None)
+    # The fault-signal tests kill the program with SIGSEGV and the like.
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
     print("first line before the program")
     print("second line before the program", flush=True)
     before = stty()

@@ -75,9 +75,10 @@ class JobControl(unittest.TestCase):
 
     def test_ctrl_z_gives_the_shell_its_modes_and_fg_resumes_the_display(self):
         directory = self.terminal.dir
-        # One job for the shell: stopped and resumed as a whole.
-        self.type_line("clear; sh -c 'stty -g > %s/before; %s; echo status=$?; stty -g > %s/after'"
-                       % (directory, PROGRAM, directory))
+        self.type_line("stty -g > %s/before; clear" % directory)
+        self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
+        # The program is the job itself, as when a person types its name.
+        self.type_line(PROGRAM)
         self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
         self.terminal.send("x")
         self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1]),
@@ -93,16 +94,21 @@ class JobControl(unittest.TestCase):
         moved = self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the display again")
         self.terminal.wait_for(lambda lines: lines[0] != moved[0] and NORMAL_ROW.match(lines[0]),
                                what="the clock to go on")
-        self.terminal.send("q")
+        # Enter ends it: the key stays for the shell, as an empty command line.
+        self.terminal.send("Enter")
+        # Type on only once the shell is back: typed ahead, no echo is due.
+        self.terminal.wait_for(lambda lines: lines[2].startswith("$"), what="the prompt after the display")
+        self.type_line("echo status=$?; stty -g > %s/after" % directory)
+        # Printed over what the screen held there: only its start is ours.
         self.terminal.wait_for(lambda lines: any(line.startswith("status=0") for line in lines),
                                what="status 0")
+        self.terminal.wait_for(lambda lines: os.path.exists(directory + "/after"), what="stty after")
         time.sleep(0.2)
         with open(directory + "/before") as before, open(directory + "/stopped") as stopped, \
                 open(directory + "/after") as after:
             found = before.read()
             self.assertEqual(stopped.read(), found)
             self.assertEqual(after.read(), found)
-
 
 if __name__ == "__main__":
     unittest.main()
