@@ -162,7 +162,8 @@ def calls_per_pass(program, passes):
 def bare_period(bare_waits, passes):
     done = subprocess.run([bare_waits, str(passes)], stdin=subprocess.DEVNULL, capture_output=True, text=True,
                           check=True)
-    return float(done.stdout)
+    period, cpu = done.stdout.split()
+    return float(period), float(cpu)
 
 
 def run_peer(seconds):
@@ -186,6 +187,17 @@ def run_peer(seconds):
             "key_to_exit_ms": key_to_exit * 1e3, "max_rss_kib": peak}
 
 
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as info:
+            for line in info:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.machine()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
@@ -196,7 +208,7 @@ def main():
     bare_waits = os.path.abspath(os.path.join(options.build, "bare_waits"))
     passes = options.passes
 
-    bare = bare_period(bare_waits, passes)
+    bare, bare_cpu = bare_period(bare_waits, passes)
     ours = run_program(program, passes)
     wall = ours["passes"] * ours["period_us"] / 1e6
     # A key lands at a random point of a pass: take several.
@@ -213,6 +225,7 @@ def main():
         ("CPU per pass", "%.1f us (user %.1f us)" % (ours["cpu_s"] / ours["passes"] * 1e6,
                                                      ours["user_s"] / ours["passes"] * 1e6)),
         ("CPU share of one core", "%.3f%%" % cpu_share),
+        ("  bare waits alone", "%.1f us a pass, %.3f%% of a core" % (bare_cpu, bare_cpu / bare * 100)),
         ("system calls per pass", "%.2f" % sum(calls.values()) if calls else "strace not found"),
     ]
     if calls:
@@ -233,12 +246,11 @@ def main():
             ("  key press to exit", "%.1f ms" % peer["key_to_exit_ms"]),
             ("  peak resident memory", "%d KiB" % peer["max_rss_kib"]),
         ]
-    machine = "%s, %s, %d cores, %s" % (platform.node() and "this machine", platform.machine(), os.cpu_count(),
-                                        platform.release())
+    machine = "%s, %d cores, Linux %s" % (cpu_model(), os.cpu_count(), platform.release())
     width = max(len(name) for name, _ in rows)
     print("starship-clock benchmark on %s" % machine)
     for name, value in rows:
-        print("%-*s  %s" % (width, name, value))
+        print(("%-*s  %s" % (width, name, value)).rstrip())
 
 
 main()
