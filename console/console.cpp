@@ -84,6 +84,15 @@ extern "C" void restore_and_crash(int signo)
 
 // ---- terminal modes and signals ------------------------------------------
 
+// Keys come one at a time without echo; ISIG stays, so Ctrl-C is SIGINT.
+void derive_clock_modes()
+{
+    clock_modes = found_modes;
+    clock_modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    clock_modes.c_cc[VMIN] = 1;
+    clock_modes.c_cc[VTIME] = 0;
+}
+
 void take_modes()
 {
     if (!input_is_terminal)
@@ -180,10 +189,8 @@ void suspend()
     // Here again after fg: the shell may have changed the modes meanwhile.
     sigaction(SIGTSTP, &ours, nullptr);
     continue_noted = 0;
-    if (input_is_terminal && tcgetattr(STDIN_FILENO, &found_modes) == 0) {
-        clock_modes = found_modes;
-        clock_modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    }
+    if (input_is_terminal && tcgetattr(STDIN_FILENO, &found_modes) == 0)
+        derive_clock_modes();
     take_modes();
     resize_noted = 1;
 }
@@ -322,11 +329,7 @@ void console_start()
     for (TakenSignal& entry : taken_signals)
         take_signal(entry);
     if (input_is_terminal) {
-        clock_modes = found_modes;
-        // Keys come one at a time without echo; ISIG stays, so Ctrl-C is SIGINT.
-        clock_modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        clock_modes.c_cc[VMIN] = 1;
-        clock_modes.c_cc[VTIME] = 0;
+        derive_clock_modes();
         take_modes();
     }
     termios output_modes{};
