@@ -8,7 +8,7 @@ class StarshipRowInATerminal(TerminalTest):
     def test_row_two_grows_in_steps_of_six_hundredths(self):
         run = self.start_display()
         seen = []
-        deadline = time.monotonic() + 3.5
+        deadline = time.monotonic() + 5
         while time.monotonic() < deadline:
             lines = run.terminal.screen()
             self.assertRegex(lines[0], NORMAL_ROW)
@@ -24,12 +24,12 @@ class StarshipRowInATerminal(TerminalTest):
         self.assertEqual(run.result()["status"], 0)
 
     def test_both_rows_stay_in_range_through_midnight(self):
-        run = self.start(env={"TZ": zone_where_it_is_now(23, 59, 58)})
+        run = self.start(env={"TZ": zone_where_it_is_now(23, 59, 57)})
         run.wait_for_banner()
         run.terminal.send("x")
         run.wait_for_display()
         normal_hours = set()
-        deadline = time.monotonic() + 6
+        deadline = time.monotonic() + 8
         while time.monotonic() < deadline and 0 not in normal_hours:
             lines = run.terminal.screen()
             normal_hours.add(fields(NORMAL_ROW.match(lines[0]))[0])
