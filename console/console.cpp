@@ -24,6 +24,10 @@ namespace {
 // ---- state ---------------------------------------------------------------
 
 bool input_is_terminal;
+bool output_is_terminal;
+// The terminal whose modes the program takes: standard input, or, when the
+// keys come from a pipe, the terminal the screen goes to.
+int terminal = -1;
 termios found_modes;
 termios clock_modes;
 volatile sig_atomic_t modes_are_ours;
@@ -45,6 +49,9 @@ bool input_ended;
 
 // Bytes of one escape sequence arrive together; a longer gap ends the key.
 constexpr int burst_ms = 25;
+// A terminal that went away is followed by its SIGHUP, from the kernel or
+// from the shell; this long it may take to come.
+constexpr int hangup_grace_ms = 250;
 
 volatile sig_atomic_t break_noted;
 volatile sig_atomic_t fatal_noted;
@@ -52,18 +59,25 @@ volatile sig_atomic_t stop_noted;
 volatile sig_atomic_t continue_noted;
 volatile sig_atomic_t resize_noted;
 
+enum class Role { break_key, ending, stop, resume, resize, write_error, fault };
+
 struct TakenSignal {
     int signo;
+    Role role;
     struct sigaction previous;
     bool taken;
 };
 
-TakenSignal taken_signals[] = {
-    {SIGINT, {}, false},  {SIGTERM, {}, false}, {SIGHUP, {}, false},  {SIGQUIT, {}, false},
-    {SIGTSTP, {}, false}, {SIGCONT, {}, false}, {SIGWINCH, {}, false}, {SIGPIPE, {}, false},
-    {SIGSEGV, {}, false}, {SIGBUS, {}, false},  {SIGFPE, {}, false},  {SIGILL, {}, false},
-    {SIGABRT, {}, false},
-};
+// Every signal the program takes, with what it does with it; the ending
+// ones are all those whose default would end the program with the modes
+// still taken.
+constexpr std::size_t most_signals = 96;
+TakenSignal taken_signals[most_signals];
+std::size_t taken_count;
+// The signals whose notes the waits act on, blocked while the notes are
+// tested so that none slips in before the wait begins.
+sigset_t noting_signals;
+bool hangup_taken;
 
 // ---- signal handlers: they only note -------------------------------------
 
@@ -73,31 +87,44 @@ extern "C" void note_stop(int) { stop_noted = 1; }
 extern "C" void note_continue(int) { continue_noted = 1; }
 extern "C" void note_resize(int) { resize_noted = 1; }
 
+// Whether another job has the terminal now: its modes and its input are
+// that job's, and a change to them would stop this one (SIGTTOU).
+// Async-signal-safe.
+bool in_background()
+{
+    if (terminal < 0)
+        return false;
+    const pid_t foreground = tcgetpgrp(terminal);
+    return foreground > 0 && foreground != getpgrp();
+}
+
 // The one handler that acts: the program is dying of a fault, so put the
 // modes back with async-signal-safe calls and let the default action run.
 extern "C" void restore_and_crash(int signo)
 {
-    if (modes_are_ours)
-        tcsetattr(STDIN_FILENO, TCSANOW, &found_modes);
+    if (modes_are_ours && !in_background())
+        tcsetattr(terminal, TCSANOW, &found_modes);
     raise(signo);
 }
 
 // ---- terminal modes and signals ------------------------------------------
 
 // Keys come one at a time without echo; ISIG stays, so Ctrl-C is SIGINT.
+// Without IXON, Ctrl-S and Ctrl-Q are keys and never freeze the display.
 void derive_clock_modes()
 {
     clock_modes = found_modes;
     clock_modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    clock_modes.c_iflag &= static_cast<tcflag_t>(~IXON);
     clock_modes.c_cc[VMIN] = 1;
     clock_modes.c_cc[VTIME] = 0;
 }
 
 void take_modes()
 {
-    if (!input_is_terminal)
+    if (terminal < 0)
         return;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &clock_modes) == 0)
+    if (tcsetattr(terminal, TCSANOW, &clock_modes) == 0)
         modes_are_ours = 1;
 }
 
@@ -105,43 +132,102 @@ void give_back_modes()
 {
     if (modes_are_ours) {
         modes_are_ours = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &found_modes);
+        // In the background the shell has put back modes of its own.
+        if (!in_background())
+            tcsetattr(terminal, TCSANOW, &found_modes);
     }
+}
+
+void add_signal(int signo, Role role)
+{
+    if (taken_count < most_signals)
+        taken_signals[taken_count++] = {signo, role, {}, false};
+}
+
+void list_signals()
+{
+    taken_count = 0;
+    add_signal(SIGINT, Role::break_key);
+    for (int signo : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU})
+        add_signal(signo, Role::ending);
+#ifdef SIGIO
+    add_signal(SIGIO, Role::ending);
+#endif
+#if defined(SIGPOLL) && (!defined(SIGIO) || SIGPOLL != SIGIO)
+    add_signal(SIGPOLL, Role::ending);
+#endif
+#ifdef SIGPWR
+    add_signal(SIGPWR, Role::ending);
+#endif
+#ifdef SIGSTKFLT
+    add_signal(SIGSTKFLT, Role::ending);
+#endif
+#ifdef SIGEMT
+    add_signal(SIGEMT, Role::ending);
+#endif
+#ifdef SIGLOST
+    add_signal(SIGLOST, Role::ending);
+#endif
+#ifdef SIGRTMIN
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo)
+        add_signal(signo, Role::ending);
+#endif
+    add_signal(SIGTSTP, Role::stop);
+    add_signal(SIGCONT, Role::resume);
+    add_signal(SIGWINCH, Role::resize);
+    // A closed pipe and a file-size limit show up as EPIPE and EFBIG from
+    // write, and are reported there.
+    add_signal(SIGPIPE, Role::write_error);
+    add_signal(SIGXFSZ, Role::write_error);
+    for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
+        add_signal(signo, Role::fault);
 }
 
 void take_signal(TakenSignal& entry)
 {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    switch (entry.signo) {
-    case SIGINT: action.sa_handler = note_break; break;
-    case SIGTERM:
-    case SIGHUP:
-    case SIGQUIT: action.sa_handler = note_fatal; break;
-    case SIGTSTP: action.sa_handler = note_stop; break;
-    case SIGCONT: action.sa_handler = note_continue; action.sa_flags = SA_RESTART; break;
-    case SIGWINCH: action.sa_handler = note_resize; action.sa_flags = SA_RESTART; break;
-    // A closed pipe shows up as EPIPE from write, and is reported there.
-    case SIGPIPE: action.sa_handler = SIG_IGN; break;
-    default: action.sa_handler = restore_and_crash; action.sa_flags = SA_RESETHAND | SA_NODEFER; break;
+    switch (entry.role) {
+    case Role::break_key: action.sa_handler = note_break; break;
+    case Role::ending: action.sa_handler = note_fatal; break;
+    case Role::stop: action.sa_handler = note_stop; break;
+    case Role::resume: action.sa_handler = note_continue; action.sa_flags = SA_RESTART; break;
+    case Role::resize: action.sa_handler = note_resize; action.sa_flags = SA_RESTART; break;
+    case Role::write_error: action.sa_handler = SIG_IGN; break;
+    case Role::fault: action.sa_handler = restore_and_crash; action.sa_flags = SA_RESETHAND | SA_NODEFER; break;
     }
     if (sigaction(entry.signo, nullptr, &entry.previous) != 0)
         return;
     // Started with these ignored (nohup, a job without job control): keep it so.
-    const bool keep_ignored = entry.signo == SIGTERM || entry.signo == SIGHUP ||
-                              entry.signo == SIGQUIT || entry.signo == SIGTSTP;
+    const bool keep_ignored = entry.role == Role::ending || entry.role == Role::stop;
     if (keep_ignored && entry.previous.sa_handler == SIG_IGN)
         return;
     entry.taken = sigaction(entry.signo, &action, nullptr) == 0;
+    const bool notes = entry.role == Role::break_key || entry.role == Role::ending ||
+                       entry.role == Role::stop || entry.role == Role::resume;
+    if (entry.taken && notes)
+        sigaddset(&noting_signals, entry.signo);
+    if (entry.taken && entry.signo == SIGHUP)
+        hangup_taken = true;
+}
+
+void take_signals()
+{
+    list_signals();
+    sigemptyset(&noting_signals);
+    for (std::size_t i = 0; i < taken_count; ++i)
+        take_signal(taken_signals[i]);
 }
 
 void give_back_signals()
 {
-    for (TakenSignal& entry : taken_signals) {
+    for (std::size_t i = 0; i < taken_count; ++i) {
+        TakenSignal& entry = taken_signals[i];
         if (entry.taken)
             sigaction(entry.signo, &entry.previous, nullptr);
         entry.taken = false;
     }
+    hangup_taken = false;
 }
 
 void give_back()
@@ -164,35 +250,74 @@ void ask_screen_size()
     }
 }
 
-[[noreturn]] void die_of(int signo)
+void unblock(int signo)
 {
-    give_back();
-    signal(signo, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signo);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+[[noreturn]] void die_of(int signo)
+{
+    give_back();
+    signal(signo, SIG_DFL);
+    unblock(signo);
     raise(signo);
     _exit(128 + signo);
+}
+
+// Stops the program with signo's default action; false when the stop did
+// not happen (an orphaned job, or a stop signal inherited as ignored).
+bool stop_until_continued(int signo)
+{
+    struct sigaction stop_default {};
+    stop_default.sa_handler = SIG_DFL;
+    sigemptyset(&stop_default.sa_mask);
+    struct sigaction before {};
+    if (sigaction(signo, nullptr, &before) != 0 || before.sa_handler == SIG_IGN)
+        return false;
+    continue_noted = 0;
+    sigaction(signo, &stop_default, nullptr);
+    unblock(signo);
+    raise(signo);
+    sigaction(signo, &before, nullptr);
+    return continue_noted != 0;
+}
+
+[[noreturn]] void act_on_break();
+
+// Back from a stop. What was noted meanwhile comes first: the shell's kill
+// of a stopped job is a signal and a SIGCONT. Then the modes are taken
+// again, but only once this is the terminal's foreground job; a job sent on
+// in the background stops until fg.
+void resume()
+{
+    continue_noted = 0;
+    for (;;) {
+        if (fatal_noted)
+            die_of(fatal_noted);
+        if (!in_background())
+            break;
+        if (break_noted)
+            act_on_break();
+        stop_noted = 0;
+        if (!stop_until_continued(SIGTTOU))
+            return;
+    }
+    // Given back for a Ctrl-Z: the shell may have changed the modes meanwhile.
+    if (!modes_are_ours && terminal >= 0 && tcgetattr(terminal, &found_modes) == 0)
+        derive_clock_modes();
+    take_modes();
+    resize_noted = 1;
 }
 
 void suspend()
 {
     stop_noted = 0;
     give_back_modes();
-    struct sigaction stop_default {};
-    stop_default.sa_handler = SIG_DFL;
-    sigemptyset(&stop_default.sa_mask);
-    struct sigaction ours {};
-    sigaction(SIGTSTP, &stop_default, &ours);
-    raise(SIGTSTP);
-    // Here again after fg: the shell may have changed the modes meanwhile.
-    sigaction(SIGTSTP, &ours, nullptr);
-    continue_noted = 0;
-    if (input_is_terminal && tcgetattr(STDIN_FILENO, &found_modes) == 0)
-        derive_clock_modes();
-    take_modes();
-    resize_noted = 1;
+    stop_until_continued(SIGTSTP);
+    resume();
 }
 
 // Everything noted but the break key, which is acted on only where the
@@ -203,11 +328,65 @@ void act_on_signals()
         die_of(fatal_noted);
     if (stop_noted)
         suspend();
-    if (continue_noted) {
-        // Stopped by something other than Ctrl-Z: the modes may be gone.
-        continue_noted = 0;
-        take_modes();
-        resize_noted = 1;
+    // Also after a stop by something other than Ctrl-Z.
+    if (continue_noted)
+        resume();
+}
+
+bool anything_noted(bool with_break)
+{
+    return fatal_noted || stop_noted || continue_noted || (with_break && break_noted);
+}
+
+// Waits until fd is ready for events, or timeout_ms has passed (negative:
+// no limit; fd < 0: only the time), acting on the signals noted meanwhile,
+// the break key too when with_break says so. The notes are tested with the
+// noting signals blocked, and ppoll unblocks them as the wait begins.
+// Returns whether fd is ready; an error there is left for the read or
+// write that follows.
+bool wait_ready(int fd, short events, int timeout_ms, bool with_break)
+{
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += timeout_ms / 1000;
+    deadline.tv_nsec += static_cast<long>(timeout_ms % 1000) * 1'000'000L;
+    if (deadline.tv_nsec >= 1'000'000'000L) {
+        ++deadline.tv_sec;
+        deadline.tv_nsec -= 1'000'000'000L;
+    }
+    for (;;) {
+        sigset_t previous;
+        sigprocmask(SIG_BLOCK, &noting_signals, &previous);
+        if (anything_noted(with_break)) {
+            sigprocmask(SIG_SETMASK, &previous, nullptr);
+            if (with_break && break_noted)
+                act_on_break();
+            act_on_signals();
+            continue;
+        }
+        timespec left{};
+        if (timeout_ms >= 0) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            left.tv_sec = deadline.tv_sec - now.tv_sec;
+            left.tv_nsec = deadline.tv_nsec - now.tv_nsec;
+            if (left.tv_nsec < 0) {
+                --left.tv_sec;
+                left.tv_nsec += 1'000'000'000L;
+            }
+            if (left.tv_sec < 0)
+                left = {};
+        }
+        pollfd watched{fd, events, 0};
+        const int ready = ppoll(&watched, fd >= 0 ? 1 : 0, timeout_ms >= 0 ? &left : nullptr, &previous);
+        const int error = errno;
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        if (ready > 0)
+            return true;
+        if (ready == 0)
+            return false;
+        if (error != EINTR)
+            return true;
     }
 }
 
@@ -215,6 +394,11 @@ void act_on_signals()
 
 [[noreturn]] void fail_output(int error)
 {
+    // A noted signal outranks the write error it came with: a terminal
+    // that went away fails every write, and its SIGHUP is on its way.
+    act_on_signals();
+    if (error == EIO && hangup_taken && (output_is_terminal || terminal >= 0))
+        wait_ready(-1, 0, hangup_grace_ms, false);
     give_back();
     std::string message = "starship-clock: cannot write to the terminal: ";
     message += std::strerror(error);
@@ -223,19 +407,23 @@ void act_on_signals()
     std::exit(1);
 }
 
+// Sends the whole buffer, however the terminal takes it. A terminal that
+// takes nothing for a while (a stalled reader, a frozen connection) must
+// not keep the program from its signals: every turn of the loop acts on
+// them, and a write stuck in the kernel returns early when one comes.
 void send_line_buffer()
 {
     std::size_t sent = 0;
     while (sent < line_buffer.size()) {
+        act_on_signals();
         const ssize_t n = write(STDOUT_FILENO, line_buffer.data() + sent, line_buffer.size() - sent);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
-            act_on_signals();
+            continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // Someone left the terminal non-blocking: wait until it takes more.
-            pollfd out{STDOUT_FILENO, POLLOUT, 0};
-            poll(&out, 1, -1);
+            wait_ready(STDOUT_FILENO, POLLOUT, -1, false);
         } else {
             fail_output(n < 0 ? errno : EIO);
         }
@@ -245,51 +433,23 @@ void send_line_buffer()
 
 [[noreturn]] void act_on_break()
 {
-    if (input_is_terminal)
-        tcflush(STDIN_FILENO, TCIFLUSH);
     key_count = 0;
     second_part_waiting = false;
-    line_buffer += "^C";
-    line_buffer += line_end;
-    send_line_buffer();
+    line_buffer.clear();
+    // In the background the terminal, its input and its screen are the
+    // shell's: the program only ends.
+    if (!in_background()) {
+        if (input_is_terminal)
+            tcflush(STDIN_FILENO, TCIFLUSH);
+        line_buffer += "^C";
+        line_buffer += line_end;
+        send_line_buffer();
+    }
     give_back();
     std::exit(255);
 }
 
 // ---- input ---------------------------------------------------------------
-
-bool anything_noted()
-{
-    return break_noted || fatal_noted || stop_noted || continue_noted;
-}
-
-// Blocks until standard input has a byte, acting on the break key and the
-// other signals while it waits; ppoll closes the gap between the check of
-// the flags and the wait.
-void wait_for_input()
-{
-    sigset_t noted;
-    sigemptyset(&noted);
-    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT})
-        sigaddset(&noted, signo);
-    for (;;) {
-        sigset_t previous;
-        sigprocmask(SIG_BLOCK, &noted, &previous);
-        if (anything_noted()) {
-            sigprocmask(SIG_SETMASK, &previous, nullptr);
-            if (break_noted)
-                act_on_break();
-            act_on_signals();
-            continue;
-        }
-        pollfd in{STDIN_FILENO, POLLIN, 0};
-        const int ready = ppoll(&in, 1, nullptr, &previous);
-        sigprocmask(SIG_SETMASK, &previous, nullptr);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        return;
-    }
-}
 
 // Reads one more byte of the current key. Blocking for its first byte;
 // after that only what follows within the burst.
@@ -298,13 +458,8 @@ bool read_key_byte(bool first)
     if (key_count == key_buffer_size || input_ended)
         return false;
     for (;;) {
-        if (first) {
-            wait_for_input();
-        } else {
-            pollfd in{STDIN_FILENO, POLLIN, 0};
-            if (poll(&in, 1, burst_ms) <= 0)
-                return false;
-        }
+        if (!wait_ready(STDIN_FILENO, POLLIN, first ? -1 : burst_ms, first))
+            return false;
         const ssize_t n = read(STDIN_FILENO, key_bytes + key_count, 1);
         if (n == 1) {
             ++key_count;
@@ -324,16 +479,18 @@ bool read_key_byte(bool first)
 void console_start()
 {
     input_is_terminal = isatty(STDIN_FILENO) == 1;
-    if (input_is_terminal && tcgetattr(STDIN_FILENO, &found_modes) != 0)
-        input_is_terminal = false;
-    for (TakenSignal& entry : taken_signals)
-        take_signal(entry);
-    if (input_is_terminal) {
+    output_is_terminal = isatty(STDOUT_FILENO) == 1;
+    if (input_is_terminal && tcgetattr(STDIN_FILENO, &found_modes) == 0)
+        terminal = STDIN_FILENO;
+    else if (output_is_terminal && tcgetattr(STDOUT_FILENO, &found_modes) == 0)
+        terminal = STDOUT_FILENO;
+    take_signals();
+    if (terminal >= 0) {
         derive_clock_modes();
         take_modes();
     }
     termios output_modes{};
-    if (isatty(STDOUT_FILENO) == 1 && tcgetattr(STDOUT_FILENO, &output_modes) == 0 &&
+    if (output_is_terminal && tcgetattr(STDOUT_FILENO, &output_modes) == 0 &&
         (output_modes.c_oflag & OPOST) && (output_modes.c_oflag & ONLCR) &&
         !(output_modes.c_oflag & (OCRNL | ONLRET)))
         line_end = "\n";
@@ -389,9 +546,12 @@ char key_read()
     if (!line_buffer.empty())
         send_line_buffer();
     if (key_count == 0 && !read_key_byte(true)) {
+        // The end of input stands in for a key; a terminal that went away
+        // has its SIGHUP noted by now, or soon.
         if (break_noted)
             act_on_break();
-        return '\x04'; // end of input stands in for a key
+        act_on_signals();
+        return '\x04';
     }
     KeyScan scan = key_scan(key_bytes, key_count, false);
     while (scan.need_more)
@@ -445,6 +605,9 @@ ClockTime read_time_of_day()
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const time_t seconds = now.tv_sec;
+    // localtime_r loads the zone once; tzset looks again, so a change of the
+    // system's zone shows at the next reading (one stat when nothing changed).
+    tzset();
     tm local{};
     ClockTime time{};
     if (localtime_r(&seconds, &local) != nullptr) {

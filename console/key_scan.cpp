@@ -41,7 +41,9 @@ KeyScan scan_ss3(const unsigned char* bytes, std::size_t count, bool at_end)
     return bytes[i] >= 0x40 && bytes[i] <= 0x7e ? sequence(i + 1) : single;
 }
 
-KeyScan scan_escape(const unsigned char* bytes, std::size_t count, bool at_end)
+KeyScan scan_key(const unsigned char* bytes, std::size_t count, bool at_end, bool alt_allowed);
+
+KeyScan scan_escape(const unsigned char* bytes, std::size_t count, bool at_end, bool alt_allowed)
 {
     if (count == 1)
         return at_end ? single : more; // a lone Esc press is a key of its own
@@ -49,9 +51,12 @@ KeyScan scan_escape(const unsigned char* bytes, std::size_t count, bool at_end)
         return scan_csi(bytes, count, at_end);
     if (bytes[1] == 'O')
         return scan_ss3(bytes, count, at_end);
-    if (bytes[1] >= 0x20 && bytes[1] <= 0x7e)
-        return sequence(2); // Alt and a printable key
-    return single;
+    if (!alt_allowed)
+        return single;
+    // Alt with a key comes as Esc and that whole key: Alt-Up is Esc Esc [ A,
+    // Alt-e-acute Esc and its two UTF-8 bytes.
+    const KeyScan key = scan_key(bytes + 1, count - 1, at_end, false);
+    return key.need_more ? more : sequence(1 + key.length);
 }
 
 // One UTF-8 character, with the ranges that rule out overlong forms and
@@ -90,13 +95,18 @@ KeyScan scan_utf8(const unsigned char* bytes, std::size_t count, bool at_end)
     return {false, length, false};
 }
 
+KeyScan scan_key(const unsigned char* bytes, std::size_t count, bool at_end, bool alt_allowed)
+{
+    if (bytes[0] == escape)
+        return scan_escape(bytes, count, at_end, alt_allowed);
+    if (bytes[0] < 0x80)
+        return single;
+    return scan_utf8(bytes, count, at_end);
+}
+
 } // namespace
 
 KeyScan key_scan(const unsigned char* bytes, std::size_t count, bool at_end)
 {
-    if (bytes[0] == escape)
-        return scan_escape(bytes, count, at_end);
-    if (bytes[0] < 0x80)
-        return single;
-    return scan_utf8(bytes, count, at_end);
+    return scan_key(bytes, count, at_end, true);
 }

@@ -112,13 +112,14 @@ class Terminal:
 class ProgramRun:
     """The program run under runner.py in a fresh terminal."""
 
-    def __init__(self, width=80, height=25, program=None, env=None):
+    def __init__(self, width=80, height=25, program=None, env=None, prefix=()):
+        """prefix: a command that runs the runner, as "unshare -m ..." does."""
         self.result_file = None
         self.terminal = None
         directory = tempfile.mkdtemp(prefix="starship-run-")
         self.result_file = os.path.join(directory, "result.json")
         command = " ".join(shlex.quote(part) for part in
-                           [sys.executable, os.path.join(HERE, "runner.py"), self.result_file,
+                           [*prefix, sys.executable, os.path.join(HERE, "runner.py"), self.result_file,
                             *(program or [PROGRAM])])
         self.terminal = Terminal(command, width, height, env)
 
@@ -197,7 +198,8 @@ class PtyRun:
     """The program on a pseudo-terminal of its own, as its controlling
     terminal, with every byte it writes recorded."""
 
-    def __init__(self, stdout=None, stderr=None, preexec=None, columns=80, rows=25):
+    def __init__(self, stdout=None, stderr=None, preexec=None, columns=80, rows=25, typed_ahead=b"",
+                 nonblocking=False):
         import fcntl
         import struct
         import termios
@@ -205,8 +207,18 @@ class PtyRun:
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.modes_before = termios.tcgetattr(self.slave)
+        if nonblocking:
+            # Shared with the program: the file description is the same.
+            fcntl.fcntl(self.slave, fcntl.F_SETFL, fcntl.fcntl(self.slave, fcntl.F_GETFL) | os.O_NONBLOCK)
+        # Typed before the program starts, while the terminal is still in
+        # line mode.
+        if typed_ahead:
+            os.write(self.master, typed_ahead)
         self.output = bytearray()
         self.lock = threading.Lock()
+        self.reading = threading.Event()
+        self.reading.set()
+        self.closing = False
 
         def child_setup():
             os.setsid()
@@ -221,6 +233,9 @@ class PtyRun:
 
     def read_all(self):
         while True:
+            self.reading.wait()
+            if self.closing:
+                return
             try:
                 chunk = os.read(self.master, 4096)
             except OSError:
@@ -229,6 +244,33 @@ class PtyRun:
                 return
             with self.lock:
                 self.output += chunk
+
+    def bytes_written(self):
+        """All the program has handed to write(2) so far (Linux's /proc)."""
+        with open("/proc/%d/io" % self.process.pid) as io:
+            for line in io:
+                if line.startswith("wchar:"):
+                    return int(line.split()[1])
+        raise AssertionError("no wchar in /proc/PID/io")
+
+    def stall_reader(self, timeout=60.0):
+        """Stops reading until the terminal takes no more, and returns once
+        the program's writes have stood still for a while: they wait (or
+        fail with EAGAIN when the terminal is non-blocking)."""
+        self.reading.clear()
+        deadline = time.monotonic() + timeout
+        last, since = -1, time.monotonic()
+        while time.monotonic() < deadline:
+            now = self.bytes_written()
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since > 0.5:
+                return
+            time.sleep(0.05)
+        raise AssertionError("the terminal kept taking output")
+
+    def go_on_reading(self):
+        self.reading.set()
 
     def written(self):
         with self.lock:
@@ -276,8 +318,12 @@ class PtyRun:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        for fd in (self.master, self.slave):
+        # The reader must be gone before the master's number can be reused.
+        self.closing = True
+        self.reading.set()
+        for fd in (self.slave, self.master):
             try:
                 os.close(fd)
             except OSError:
                 pass
+            self.reader.join(2)

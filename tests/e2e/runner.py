@@ -18,6 +18,21 @@ def stty():
     return subprocess.run(["stty", "-g"], stdin=sys.stdin, capture_output=True, text=True).stdout.strip()
 
 
+child = None
+child_done = False
+
+
+def pass_on_hangup(*_):
+    """As an interactive shell does, pass a hangup on to the job; once the
+    job is over, the hangup ends the runner itself."""
+    if child is None or child_done:
+        os._exit(129)
+    try:
+        os.kill(child.pid, signal.SIGHUP)
+    except ProcessLookupError:
+        pass
+
+
 def pending_input():
     """The bytes left waiting in the terminal, read without a line end."""
     fd = sys.stdin.fileno()
@@ -40,26 +55,36 @@ def pending_input():
 
 
 def main():
+    global child, child_done
     result_file, program = sys.argv[1], sys.argv[2:]
     # Like a shell, outlive the Ctrl-C meant for the program; a handler
     # (unlike SIG_IGN) is not passed on to it.
     signal.signal(signal.SIGINT, lambda *_: None)
     signal.signal(signal.SIGQUIT, lambda *_: None)
+    signal.signal(signal.SIGHUP, pass_on_hangup)
     # The fault-signal tests kill the program with SIGSEGV and the like.
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
     print("first line before the program")
     print("second line before the program", flush=True)
     before = stty()
-    child = subprocess.Popen(program)
+    # RUNNER_STDIN=pipe: the keys come from a pipe that stays open and
+    # empty, as in "sleep 30 | program", while the screen is the terminal.
+    stdin = subprocess.PIPE if os.environ.get("RUNNER_STDIN") == "pipe" else None
+    child = subprocess.Popen(program, stdin=stdin)
     with open(result_file + ".pid", "w") as out:
         out.write(str(child.pid))
     status = child.wait()
-    after = stty()
-    left = pending_input()
+    child_done = True
+    # After a hangup there is no terminal left to ask.
+    try:
+        after = stty()
+        left = pending_input()
+    except (OSError, termios.error):
+        after, left = None, None
     with open(result_file + ".tmp", "w") as out:
         json.dump({"status": status, "stty_before": before, "stty_after": after, "left": left}, out)
     os.rename(result_file + ".tmp", result_file)
-    while True:
+    while after is not None:
         time.sleep(60)
 
 

@@ -75,6 +75,29 @@ class ProgramRunInATerminal(TerminalTest):
             self.assertEqual(lines[2], "")
             self.assertEqual(run.terminal.cursor(), (1, 3))
 
+    def test_ctrl_s_and_ctrl_q_are_keys_that_end_the_display(self):
+        for key, byte in (("C-s", "\x13"), ("C-q", "\x11")):
+            with self.subTest(key):
+                run = self.start_display()
+                run.terminal.send(key)
+                result = run.result()
+                self.assertEqual(result["status"], 0)
+                self.assertEqual(result["left"], byte)
+                self.assertLeftAsFound(result)
+
+    def test_keys_from_a_pipe_leave_the_terminal_without_echo_and_one_caret_c(self):
+        # As in "sleep 30 | starship-clock": the pipe never brings a key.
+        run = self.start(env={"RUNNER_STDIN": "pipe"})
+        run.wait_for_banner()
+        run.terminal.send("a", "b", "c")
+        time.sleep(0.3)
+        self.assertEqual(run.terminal.screen()[5], "", "typed keys echoed")
+        run.terminal.send("C-c")
+        result = run.result()
+        self.assertEqual(result["status"], 255)
+        self.assertLeftAsFound(result)
+        self.assertEqual(run.terminal.screen()[2:7], BANNER + ["^C", ""])
+
     def test_a_key_typed_ahead_of_the_start_key_ends_after_the_first_pass(self):
         run = self.start()
         run.wait_for_banner()

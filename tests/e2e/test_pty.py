@@ -45,6 +45,9 @@ class OnAPseudoTerminal(unittest.TestCase):
             ("f1", b"\x1bOP", False),
             ("ctrl f5", b"\x1b[15;5~", False),
             ("alt x", b"\x1bx", False),
+            ("alt cursor up", b"\x1b\x1b[A", False),
+            ("alt e acute", b"\x1b\xc3\xa9", False),
+            ("alt escape", b"\x1b\x1b", False),
             ("broken sequence", b"\x1b[1\x01", False),
             ("typed ahead", b"ab", False),
         ]
@@ -80,6 +83,35 @@ class OnAPseudoTerminal(unittest.TestCase):
         self.assertTrue(run.written().endswith(b"^C\r\n"))
         self.assertEqual(run.left_input(), b"")
         self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_signals_are_heard_while_the_terminal_takes_no_output(self):
+        for nonblocking in (False, True):
+            with self.subTest(nonblocking=nonblocking):
+                run = PtyRun(nonblocking=nonblocking)
+                self.addCleanup(run.close)
+                run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
+                run.type(b"x")
+                run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+                run.stall_reader()
+                os.kill(run.process.pid, signal.SIGTERM)
+                self.assertEqual(run.wait(2), -signal.SIGTERM)
+                self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_a_file_size_limit_is_a_write_error_with_status_1(self):
+        import resource
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
+
+        with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
+            run = PtyRun(stdout=output, stderr=errors, preexec=limit, typed_ahead=b"x")
+            self.addCleanup(run.close)
+            self.assertEqual(run.wait(), 1)
+            errors.seek(0)
+            self.assertEqual(errors.read(), b"starship-clock: cannot write to the terminal: File too large\n")
+            self.assertEqual(run.modes_now(), run.modes_before)
+            output.seek(0)
+            self.assertEqual(len(output.read()), 1024)
 
     def test_a_terminal_that_goes_away_with_hangups_ignored_fails_with_status_1(self):
         with tempfile.TemporaryFile() as errors:

@@ -21,6 +21,17 @@ class SignalsInATerminal(TerminalTest):
                 self.assertEqual(result["status"], -getattr(signal, name))
                 self.assertLeftAsFound(result)
 
+    def test_every_other_signal_that_would_end_it_gives_back_the_modes_first(self):
+        names = ["SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGIO", "SIGPWR",
+                 "SIGSTKFLT", "SIGRTMIN", "SIGRTMAX"]
+        for name in [name for name in names if hasattr(signal, name)]:
+            with self.subTest(name):
+                run = self.start_display()
+                os.kill(run.pid(), getattr(signal, name))
+                result = run.result()
+                self.assertEqual(result["status"], -getattr(signal, name))
+                self.assertLeftAsFound(result)
+
     def test_fault_signals_restore_the_modes_before_the_default_action(self):
         for name in ("SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT"):
             with self.subTest(name):
@@ -59,6 +70,18 @@ class SignalsInATerminal(TerminalTest):
         pid = run.pid()
         run.terminal.close()
         self.assertTrue(process_gone(pid, 1.0))
+
+    def test_closing_the_terminal_kills_the_program_by_its_hangup(self):
+        # The runner passes the hangup on, as the shell in a closed window does.
+        for place in ("banner", "display"):
+            with self.subTest(place):
+                run = self.start()
+                run.wait_for_banner()
+                if place == "display":
+                    run.terminal.send("x")
+                    run.wait_for_display()
+                run.terminal.close()
+                self.assertEqual(run.result()["status"], -signal.SIGHUP)
 
 
 class JobControl(unittest.TestCase):
@@ -109,6 +132,91 @@ class JobControl(unittest.TestCase):
             found = before.read()
             self.assertEqual(stopped.read(), found)
             self.assertEqual(after.read(), found)
+
+
+class KillingAStoppedJob(unittest.TestCase):
+    """bash's kill of a stopped job: the signal, then SIGCONT."""
+
+    def setUp(self):
+        self.terminal = Terminal("env PS1='$ ' bash --norc --noprofile -i")
+        self.addCleanup(self.terminal.close)
+        self.terminal.wait_for(lambda lines: lines[0].startswith("$"), what="the prompt")
+
+    def type_line(self, text):
+        self.terminal.send("-l", text)
+        self.terminal.send("Enter")
+
+    def stop_the_clock(self, place):
+        """The program as bash's job, stopped with Ctrl-Z at place."""
+        self.type_line("stty -g > %s/before; clear; %s" % (self.terminal.dir, PROGRAM))
+        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
+        if place == "display":
+            self.terminal.send("x")
+            self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1]),
+                                   what="the display")
+        self.terminal.send("C-z")
+        self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
+
+    def modes(self, name):
+        self.terminal.wait_for(lambda lines: os.path.exists("%s/%s" % (self.terminal.dir, name)),
+                               what="stty -g > " + name)
+        time.sleep(0.1)
+        with open("%s/%s" % (self.terminal.dir, name)) as saved:
+            return saved.read()
+
+    def test_kill_ends_the_stopped_job_without_fg(self):
+        cases = [("banner", "kill %1", "Terminated"), ("display", "kill %1", "Terminated"),
+                 ("banner", "kill -HUP %1", "Hangup"), ("display", "kill -HUP %1", "Hangup")]
+        for place, command, notice in cases:
+            with self.subTest(place=place, command=command):
+                self.type_line("clear")
+                self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
+                self.stop_the_clock(place)
+                self.type_line(command)
+                listing = "sleep 0.5; jobs; echo listed; stty -g > %s/after" % self.terminal.dir
+                self.type_line(listing)
+                lines = self.terminal.wait_for(lambda lines: "listed" in lines, what="the job list")
+                # bash tells of the job as it was when the kill went out; the
+                # list half a second later must find it gone.
+                listed = lines[lines.index("$ " + listing) + 1:lines.index("listed")]
+                self.assertEqual(len(listed), 1, lines)
+                self.assertIn(notice, listed[0])
+                self.assertEqual(self.modes("after"), self.modes("before"))
+                os.remove("%s/after" % self.terminal.dir)
+
+    def test_an_interrupt_sent_to_the_stopped_job_ends_it_at_fg_as_the_break_key(self):
+        # bash sends no SIGCONT after SIGINT, so the job stays stopped, as
+        # any job does, until fg.
+        for place in ("banner", "display"):
+            with self.subTest(place):
+                self.type_line("clear")
+                self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
+                self.stop_the_clock(place)
+                self.type_line("kill -INT %1")
+                self.type_line("fg")
+                self.terminal.wait_for(lambda lines: "^C" in "".join(lines), what="^C")
+                self.type_line("echo status=$?; stty -g > %s/after" % self.terminal.dir)
+                self.terminal.wait_for(lambda lines: any(line.startswith("status=255") for line in lines),
+                                       what="status 255")
+                self.assertEqual(self.modes("after"), self.modes("before"))
+                os.remove("%s/after" % self.terminal.dir)
+
+    def test_bg_stops_it_again_until_fg(self):
+        self.stop_the_clock("display")
+        self.type_line("bg")
+        self.type_line("sleep 0.5; echo pid=$(jobs -p %%1); stty -g > %s/after" % self.terminal.dir)
+        lines = self.terminal.wait_for(lambda lines: any(line.startswith("pid=") for line in lines),
+                                       what="the job's pid")
+        pid = int(next(line for line in lines if line.startswith("pid="))[4:])
+        with open("/proc/%d/stat" % pid) as stat:
+            self.assertEqual(stat.read().rsplit(")", 1)[1].split()[0], "T")
+        self.assertEqual(self.modes("after"), self.modes("before"))
+        self.type_line("fg")
+        moved = self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the display again")
+        self.terminal.wait_for(lambda lines: lines[0] != moved[0] and NORMAL_ROW.match(lines[0]),
+                               what="the clock to go on")
+        self.terminal.send("q")
+        self.terminal.wait_for(lambda lines: lines[2].startswith("$ q"), what="the key left for the shell")
 
 if __name__ == "__main__":
     unittest.main()

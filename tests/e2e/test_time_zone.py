@@ -1,0 +1,71 @@
+"""The normal clock follows a change of the system's time zone, as
+timedatectl makes it, at its next re-reading. The system's zone file is
+replaced for the program alone, in a mount namespace of its own."""
+import os
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import NORMAL_ROW, TerminalTest, fields, hundredths_of_day
+
+DAY = 24 * 360000
+
+
+def zone_file(offset, name):
+    """A TZif file for a zone that is always offset seconds east of UTC."""
+    abbreviation = name.encode() + b"\0"
+    header = b"TZif2" + b"\0" * 15 + struct.pack(">6l", 0, 0, 0, 0, 1, len(abbreviation))
+    body = struct.pack(">lbb", offset, 0, 0) + abbreviation
+    rule = "%s%s%d:%02d" % (name, "-" if offset >= 0 else "+", abs(offset) // 3600, abs(offset) // 60 % 60)
+    return header + body + header + body + ("\n%s\n" % rule).encode()
+
+
+def private_mounts():
+    """How to get a mount namespace here, or None."""
+    for command in (["unshare", "-m"], ["unshare", "-r", "-m"]):
+        try:
+            if subprocess.run([*command, "true"], capture_output=True).returncode == 0:
+                return command
+        except FileNotFoundError:
+            return None
+    return None
+
+
+class TimeZoneChange(TerminalTest):
+    def test_the_normal_row_takes_the_new_zone_at_a_re_reading(self):
+        unshare = private_mounts()
+        if unshare is None or not os.path.exists("/etc/localtime"):
+            self.skipTest("no mount namespace to give the program a zone file of its own")
+        directory = tempfile.mkdtemp(prefix="starship-zone-")
+        zone = os.path.join(directory, "localtime")
+        with open(zone, "wb") as out:
+            out.write(zone_file(0, "AAA"))
+        mount = 'mount --bind "$0" /etc/localtime && exec env -u TZ "$@"'
+        run = self.start(prefix=[*unshare, "sh", "-c", mount, zone])
+        run.wait_for_banner()
+        run.terminal.send("x")
+        run.wait_for_display()
+
+        def shows_zone(offset):
+            def test(lines):
+                shown = hundredths_of_day(fields(NORMAL_ROW.match(lines[0])))
+                expected = int((time.time() + offset) * 100) % DAY
+                return min((shown - expected) % DAY, (expected - shown) % DAY) < 200
+            return test
+
+        run.terminal.wait_for(shows_zone(0), what="the time in the zone at the start")
+        # Rewritten in place, as the same file with a new time stamp.
+        with open(zone, "r+b") as out:
+            out.truncate()
+            out.write(zone_file(5 * 3600 + 30 * 60, "BBB"))
+        stamp = os.stat(zone).st_mtime + 10
+        os.utime(zone, (stamp, stamp))
+        run.terminal.wait_for(shows_zone(5 * 3600 + 30 * 60), timeout=5, what="the time in the new zone")
+        run.terminal.send("q")
+        self.assertEqual(run.result()["status"], 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
