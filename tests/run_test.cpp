@@ -137,6 +137,22 @@ TEST_F(ProgramRun, TickToFiftyShowsTheFreshReadingUntickedAndRereadsWhileItStays
                                 "key_waiting"}));
 }
 
+TEST_F(ProgramRun, AReReadingOnAPacedHundredthIsShownAsReadWithoutItsWait)
+{
+    // The tick to 50 re-reads and finds .60, which has a pace wait of its
+    // own: the reading is shown, and that pass waits only its 7 ms.
+    fake.readings = {{10, 15, 42, 48}, {10, 15, 42, 48}, {10, 15, 43, 60}};
+    fake.passes_before_key = 2;
+    run_program();
+    const std::vector<Calls> passes = display_passes();
+    ASSERT_EQ(passes.size(), 3u);
+    const std::string starship = "line:It is now 10:15:42.48 starship time";
+    EXPECT_EQ(passes[1], (Calls{"time", "goto:1,1", "line:It is now 10:15:43.60 normal time", starship,
+                                "key_waiting", "wait:7"}));
+    EXPECT_EQ(passes[2], (Calls{"goto:1,1", "line:It is now 10:15:43.61 normal time", starship,
+                                "key_waiting"}));
+}
+
 TEST_F(ProgramRun, ShowsFiftyHundredthsOnlyWhenTheReadingIsFifty)
 {
     fake.readings = {{7, 0, 1, 49}, {7, 0, 1, 49}, {7, 0, 1, 50}};

@@ -71,6 +71,105 @@ class OnAPseudoTerminal(unittest.TestCase):
                     self.assertEqual(run.left_input(), b"b" if name == "typed ahead" else b"")
                 self.assertEqual(run.modes_now(), run.modes_before)
 
+    def test_an_interrupt_sent_with_kill_discards_the_keys_waiting(self):
+        # Typed, Ctrl-C has the terminal flush the input itself; sent with
+        # kill, only the program's own flush leaves nothing for the shell.
+        run = self.start()
+        run.type(b"x")
+        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        os.kill(run.process.pid, signal.SIGSTOP)
+        run.type(b"abc")
+        os.kill(run.process.pid, signal.SIGINT)
+        os.kill(run.process.pid, signal.SIGCONT)
+        self.assertEqual(run.wait(), 255)
+        run.reader.join(2)
+        self.assertTrue(run.written().endswith(b"^C\r\n"))
+        self.assertEqual(run.left_input(), b"")
+        self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_the_break_is_acted_on_after_the_next_row_is_shown(self):
+        # Noted while the program is stopped after a whole pass, so in a
+        # wait or the key test: "^C" must follow the next normal row, never
+        # the starship row that ended the pass. Three times over, so that
+        # acting on it anywhere else cannot pass by luck.
+        placed = 0
+        while placed < 3:
+            run = self.start()
+            run.type(b"x")
+            run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+            os.kill(run.process.pid, signal.SIGSTOP)
+            time.sleep(0.1)
+            if not run.written().endswith(b"starship time\r\n"):
+                os.kill(run.process.pid, signal.SIGCONT)
+                run.close()
+                continue  # stopped between the two rows: try again
+            shown = len(run.written())
+            os.kill(run.process.pid, signal.SIGINT)
+            os.kill(run.process.pid, signal.SIGCONT)
+            self.assertEqual(run.wait(), 255)
+            run.reader.join(2)
+            self.assertRegex(run.written()[shown:],
+                             rb"^\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time\r\n\^C\r\n$")
+            run.close()
+            placed += 1
+
+    def test_keys_waiting_when_the_modes_are_taken_are_kept(self):
+        with self.subTest("start key typed before the program starts"):
+            run = PtyRun(typed_ahead=b"x")
+            self.addCleanup(run.close)
+            run.wait_for_output(lambda out: out.count(b"starship time") >= 3, what="the display")
+            run.type(b"q")
+            self.assertEqual(run.wait(), 0)
+            self.assertEqual(run.left_input(), b"q")
+        # Taken again when continued; three times, as the key test could
+        # come first by luck.
+        for attempt in range(3):
+            with self.subTest("key typed while stopped", attempt=attempt):
+                run = self.start()
+                run.type(b"x")
+                run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+                os.kill(run.process.pid, signal.SIGSTOP)
+                run.type(b"q")
+                os.kill(run.process.pid, signal.SIGCONT)
+                self.assertEqual(run.wait(), 0)
+                self.assertEqual(run.left_input(), b"q")
+                self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_rows_arrive_whole_through_a_non_blocking_terminal_that_fills_up(self):
+        # Each time the reader stalls the terminal fills up, and the row
+        # being written goes only partly: the rest must follow it.
+        run = PtyRun(nonblocking=True)
+        self.addCleanup(run.close)
+        run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
+        run.type(b"x")
+        for _ in range(3):
+            run.stall_reader()
+            passes = len(run.written()) // 75
+            run.go_on_reading()
+            run.wait_for_output(lambda out: len(out) // 75 > passes + 5, what="passes after the stall")
+        run.type(b"q")
+        self.assertEqual(run.wait(), 0)
+        run.reader.join(2)
+        self.assertGreater(len(split_passes(run.written())), 10)
+        self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_the_display_keeps_its_pace_under_a_stream_of_signals(self):
+        # A SIGWINCH every fraction of a millisecond cuts every wait short:
+        # each must sleep only what is left of it. About 270 passes fit in
+        # the two seconds; a wait begun again in full would leave none.
+        run = self.start()
+        run.type(b"x")
+        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        before = run.written().count(b"starship time")
+        end = time.monotonic() + 2
+        while time.monotonic() < end:
+            os.kill(run.process.pid, signal.SIGWINCH)
+            time.sleep(0.0002)
+        during = run.written().count(b"starship time") - before
+        run.type(b"q")
+        self.assertEqual(run.wait(), 0)
+        self.assertGreater(during, 50)
+
     def test_ctrl_c_discards_keys_typed_ahead(self):
         run = self.start()
         run.type(b"x")
