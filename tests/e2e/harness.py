@@ -4,6 +4,7 @@ import json
 import os
 import re
 import shlex
+import signal
 import subprocess
 import sys
 import tempfile
@@ -282,6 +283,17 @@ class PtyRun:
             if time.monotonic() > deadline:
                 raise AssertionError("timed out waiting for %s: %r" % (what, self.written()[-300:]))
             time.sleep(0.02)
+
+    def stop(self):
+        """SIGSTOP, and back once the program is really stopped."""
+        os.kill(self.process.pid, signal.SIGSTOP)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            with open("/proc/%d/stat" % self.process.pid) as stat:
+                if stat.read().rsplit(")", 1)[1].split()[0] == "T":
+                    return
+            time.sleep(0.005)
+        raise AssertionError("the program did not stop")
 
     def type(self, data):
         os.write(self.master, data)
