@@ -339,3 +339,12 @@ class PtyRun:
             except OSError:
                 pass
             self.reader.join(2)
+
+
+class PtyTest(unittest.TestCase):
+    def start(self, **options):
+        """A run on its pseudo-terminal, the banner written."""
+        run = PtyRun(**options)
+        self.addCleanup(run.close)
+        run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
+        return run

@@ -1,0 +1,129 @@
+"""Keys as a terminal sends them, on a pseudo-terminal of the program's own:
+the start key, keys typed ahead and the break key."""
+import os
+import signal
+import time
+import unittest
+
+from harness import PtyRun, PtyTest, split_passes
+
+
+class KeysOnAPseudoTerminal(PtyTest):
+    def test_start_keys_as_terminals_send_them(self):
+        # (bytes typed in one burst, whether the display goes on after its first pass)
+        cases = [
+            ("letter", b"x", True),
+            ("lone escape", b"\x1b", True),
+            ("e acute", "é".encode(), True),
+            ("emoji", "😀".encode(), True),
+            ("cursor up", b"\x1b[A", False),
+            ("cursor up, application mode", b"\x1bOA", False),
+            ("f1", b"\x1bOP", False),
+            ("ctrl f5", b"\x1b[15;5~", False),
+            ("alt x", b"\x1bx", False),
+            ("alt cursor up", b"\x1b\x1b[A", False),
+            ("alt e acute", b"\x1b\xc3\xa9", False),
+            ("alt escape", b"\x1b\x1b", False),
+            ("broken sequence", b"\x1b[1\x01", False),
+            ("typed ahead", b"ab", False),
+        ]
+        for name, key, goes_on in cases:
+            with self.subTest(name):
+                run = self.start()
+                run.type(key)
+                if goes_on:
+                    run.wait_for_output(lambda out: out.count(b"starship time") >= 3, what="passes")
+                    time.sleep(0.2)
+                    self.assertIsNone(run.process.poll(), "the start key also ended the display")
+                    run.type(b"q")
+                self.assertEqual(run.wait(), 0)
+                run.reader.join(2)
+                passes = split_passes(run.written())
+                if goes_on:
+                    self.assertGreater(len(passes), 3)
+                    self.assertEqual(run.left_input(), b"q")
+                else:
+                    self.assertEqual(len(passes), 1)
+                    self.assertEqual(run.left_input(), b"b" if name == "typed ahead" else b"")
+                self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_keys_waiting_when_the_modes_are_taken_are_kept(self):
+        with self.subTest("start key typed before the program starts"):
+            run = PtyRun(typed_ahead=b"x")
+            self.addCleanup(run.close)
+            run.wait_for_output(lambda out: out.count(b"starship time") >= 3, what="the display")
+            run.type(b"q")
+            self.assertEqual(run.wait(), 0)
+            self.assertEqual(run.left_input(), b"q")
+        # Taken again when continued; three times, as the key test could
+        # come first by luck.
+        for attempt in range(3):
+            with self.subTest("key typed while stopped", attempt=attempt):
+                run = self.start()
+                run.type(b"x")
+                run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+                run.stop()
+                run.type(b"q")
+                os.kill(run.process.pid, signal.SIGCONT)
+                self.assertEqual(run.wait(), 0)
+                self.assertEqual(run.left_input(), b"q")
+                self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_ctrl_c_discards_keys_typed_ahead(self):
+        run = self.start()
+        run.type(b"x")
+        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        run.stop()
+        run.type(b"abc\x03")
+        os.kill(run.process.pid, signal.SIGCONT)
+        self.assertEqual(run.wait(), 255)
+        run.reader.join(2)
+        self.assertTrue(run.written().endswith(b"^C\r\n"))
+        self.assertEqual(run.left_input(), b"")
+        self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_an_interrupt_sent_with_kill_discards_the_keys_waiting(self):
+        # Typed, Ctrl-C has the terminal flush the input itself; sent with
+        # kill, only the program's own flush leaves nothing for the shell.
+        run = self.start()
+        run.type(b"x")
+        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        run.stop()
+        run.type(b"abc")
+        os.kill(run.process.pid, signal.SIGINT)
+        os.kill(run.process.pid, signal.SIGCONT)
+        self.assertEqual(run.wait(), 255)
+        run.reader.join(2)
+        self.assertTrue(run.written().endswith(b"^C\r\n"))
+        self.assertEqual(run.left_input(), b"")
+        self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_the_break_is_acted_on_after_the_next_row_is_shown(self):
+        # Noted while the program is stopped after a whole pass, so in a
+        # wait or the key test: "^C" must follow the next normal row, never
+        # the starship row that ended the pass. Three times over, so that
+        # acting on it anywhere else cannot pass by luck.
+        placed = 0
+        while placed < 3:
+            run = self.start()
+            run.type(b"x")
+            run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+            run.stop()
+            time.sleep(0.1)
+            if not run.written().endswith(b"starship time\r\n"):
+                os.kill(run.process.pid, signal.SIGCONT)
+                run.close()
+                continue  # stopped between the two rows: try again
+            shown = len(run.written())
+            os.kill(run.process.pid, signal.SIGINT)
+            os.kill(run.process.pid, signal.SIGCONT)
+            self.assertEqual(run.wait(), 255)
+            run.reader.join(2)
+            self.assertRegex(run.written()[shown:],
+                             rb"^\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time\r\n\^C\r\n$")
+            run.close()
+            placed += 1
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,115 @@
+"""The program's exact bytes on a pseudo-terminal of its own, and the
+terminal's ways of taking them: slowly, not at all, under signals."""
+import os
+import signal
+import tempfile
+import time
+import unittest
+
+from harness import BANNER_BYTES, PtyRun, PtyTest, process_gone, split_passes
+
+
+class OutputOnAPseudoTerminal(PtyTest):
+    def test_every_pass_is_whole_and_75_bytes_even_under_a_storm_of_signals(self):
+        run = self.start()
+        run.type(b"x")
+        run.wait_for_output(lambda out: out.count(b"starship time") >= 5, what="a few passes")
+        for _ in range(3000):
+            os.kill(run.process.pid, signal.SIGWINCH)
+            os.kill(run.process.pid, signal.SIGCONT)
+        run.type(b"q")
+        self.assertEqual(run.wait(), 0)
+        run.reader.join(2)
+        passes = split_passes(run.written())
+        self.assertGreater(len(passes), 5)
+        self.assertEqual({pass_.end() - pass_.start() for pass_ in passes}, {75})
+        self.assertEqual(run.left_input(), b"q")
+        self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_the_display_keeps_its_pace_under_a_stream_of_signals(self):
+        # A SIGWINCH every fraction of a millisecond cuts every wait short:
+        # each must sleep only what is left of it. About 270 passes fit in
+        # the two seconds; a wait begun again in full would leave none.
+        run = self.start()
+        run.type(b"x")
+        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        before = run.written().count(b"starship time")
+        end = time.monotonic() + 2
+        while time.monotonic() < end:
+            os.kill(run.process.pid, signal.SIGWINCH)
+            time.sleep(0.0002)
+        during = run.written().count(b"starship time") - before
+        run.type(b"q")
+        self.assertEqual(run.wait(), 0)
+        self.assertGreater(during, 50)
+
+    def test_rows_arrive_whole_through_a_non_blocking_terminal_that_fills_up(self):
+        # Each time the reader stalls the terminal fills up, and the row
+        # being written goes only partly: the rest must follow it.
+        run = PtyRun(nonblocking=True)
+        self.addCleanup(run.close)
+        run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
+        run.type(b"x")
+        for _ in range(3):
+            run.stall_reader()
+            passes = len(run.written()) // 75
+            run.go_on_reading()
+            run.wait_for_output(lambda out: len(out) // 75 > passes + 5, what="passes after the stall")
+        run.type(b"q")
+        self.assertEqual(run.wait(), 0)
+        run.reader.join(2)
+        self.assertGreater(len(split_passes(run.written())), 10)
+        self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_signals_are_heard_while_the_terminal_takes_no_output(self):
+        for nonblocking in (False, True):
+            with self.subTest(nonblocking=nonblocking):
+                run = PtyRun(nonblocking=nonblocking)
+                self.addCleanup(run.close)
+                run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
+                run.type(b"x")
+                run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+                run.stall_reader()
+                os.kill(run.process.pid, signal.SIGTERM)
+                self.assertEqual(run.wait(2), -signal.SIGTERM)
+                self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_a_file_size_limit_is_a_write_error_with_status_1(self):
+        import resource
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
+
+        with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
+            run = PtyRun(stdout=output, stderr=errors, preexec=limit, typed_ahead=b"x")
+            self.addCleanup(run.close)
+            self.assertEqual(run.wait(), 1)
+            errors.seek(0)
+            self.assertEqual(errors.read(), b"starship-clock: cannot write to the terminal: File too large\n")
+            self.assertEqual(run.modes_now(), run.modes_before)
+            output.seek(0)
+            self.assertEqual(len(output.read()), 1024)
+
+    def test_a_terminal_that_goes_away_with_hangups_ignored_fails_with_status_1(self):
+        with tempfile.TemporaryFile() as errors:
+            run = self.start(stderr=errors, preexec=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+            run.type(b"x")
+            run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+            os.close(run.master)
+            self.assertTrue(process_gone(run.process.pid, 1.0), "still running a second later")
+            self.assertEqual(run.wait(), 1)
+            errors.seek(0)
+            self.assertEqual(errors.read(), b"starship-clock: cannot write to the terminal: Input/output error\n")
+
+    def test_output_that_cannot_be_written_fails_with_status_1_and_gives_the_terminal_back(self):
+        with open("/dev/full", "wb") as full, tempfile.TemporaryFile() as errors:
+            run = PtyRun(stdout=full, stderr=errors)
+            self.addCleanup(run.close)
+            self.assertEqual(run.wait(), 1)
+            errors.seek(0)
+            self.assertEqual(errors.read(), b"starship-clock: cannot write to the terminal: No space left on device\n")
+            self.assertEqual(run.modes_now(), run.modes_before)
+
+
+if __name__ == "__main__":
+    unittest.main()
