@@ -1,0 +1,60 @@
+// Keys from standard input: a terminal without line input or echo, or
+// whatever else it is (a pipe, a file), whose end stands in for a key.
+#include <cerrno>
+
+#include <unistd.h>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/posix/posix.h"
+#include "console/screen.h"
+
+namespace {
+
+// Bytes of one escape sequence arrive together; a longer gap ends the key.
+constexpr int burst_ms = 25;
+
+} // namespace
+
+KeyByte backend_read_key_byte(unsigned char& byte, bool first)
+{
+    for (;;) {
+        // Waiting for a first byte is waiting for a key: a break ends it.
+        if (!wait_ready(STDIN_FILENO, false, first ? -1 : burst_ms, first))
+            return KeyByte::burst_over;
+        const ssize_t n = read(STDIN_FILENO, &byte, 1);
+        if (n == 1)
+            return KeyByte::read;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        return KeyByte::input_ended; // end of file, or the terminal went away
+    }
+}
+
+char key_read()
+{
+    if (break_noted())
+        act_on_break();
+    char key = 0;
+    if (keys_take_second_part(key))
+        return key;
+    screen_send();
+    if (!key_from_bytes(key)) {
+        // The end of input stands in for a key; a terminal that went away
+        // has its SIGHUP noted by now, or soon.
+        if (break_noted())
+            act_on_break();
+        act_on_signals();
+        return '\x04';
+    }
+    if (break_noted())
+        act_on_break();
+    return key;
+}
+
+bool key_waiting()
+{
+    act_on_signals();
+    return keys_waiting() || input_ready_now(STDIN_FILENO);
+}

@@ -1,0 +1,76 @@
+// What the files of the POSIX console share with each other.
+#pragma once
+
+#include <csignal>
+#include <ctime>
+
+// ---- console.cpp: the console's life ----------------------------------------
+
+// Gives the terminal its modes and the signals their handling back, as found.
+void give_back();
+
+// ---- modes.cpp: the terminal's modes ---------------------------------------
+
+// Picks the terminal to take (standard input, or the output's terminal when
+// the keys come from a pipe) and takes its modes.
+void modes_start();
+bool input_is_terminal();
+void take_modes();
+void give_back_modes();
+// After a stop: modes given back for it are read again (the shell may have
+// changed them meanwhile), then the display's are taken.
+void take_modes_after_stop();
+// Whether another job has the terminal now: its modes, input and screen
+// are that job's. Async-signal-safe.
+bool in_background();
+// Puts the found modes back from a signal handler. Async-signal-safe.
+void restore_modes_in_handler();
+
+// ---- signals.cpp: signals noted and acted on -------------------------------
+
+void take_signals();
+void give_back_signals();
+bool break_noted();
+// Whether a SIGWINCH came since the last call.
+bool take_resize_note();
+// Whether a hangup would be noted: SIGHUP was not inherited as ignored.
+bool hangup_is_taken();
+// The signals whose notes the waits act on.
+const sigset_t& noting_signals();
+bool anything_noted(bool with_break);
+// Acts on everything noted but the break key, which is acted on only where
+// its own rule says.
+void act_on_signals();
+
+// ---- waits.cpp: waiting while acting on signals ----------------------------
+
+// Waits until fd is ready for input (or output), or timeout_ms has passed
+// (negative: no limit; fd < 0: only the time), acting on the signals noted
+// meanwhile, the break key too when with_break. Returns whether fd is
+// ready; an error there is left for the read or write that follows.
+bool wait_ready(int fd, bool for_output, int timeout_ms, bool with_break);
+// A CLOCK_MONOTONIC deadline ms from now, and what is left until one.
+timespec monotonic_in(int ms);
+timespec time_left(const timespec& deadline);
+
+// ---- wait_ppoll.cpp or wait_pselect.cpp ------------------------------------
+
+// One wait for fd with the signal mask set to mask while it lasts: > 0
+// ready, 0 timed out, < 0 an error in errno (EINTR for a signal).
+int wait_for_fd(int fd, bool for_output, const timespec* timeout, const sigset_t& mask);
+// Whether fd has input (or its end, or an error) now, without waiting.
+bool input_ready_now(int fd);
+
+// ---- sleep_clock_nanosleep.cpp or sleep_nanosleep.cpp ----------------------
+
+// Sleeps until the CLOCK_MONOTONIC deadline; false when a signal cut it short.
+bool sleep_until(const timespec& deadline);
+
+// ---- timer_slack_prctl.cpp or timer_slack_none.cpp -------------------------
+
+void shorten_timer_slack();
+
+// ---- output.cpp: the screen's bytes ----------------------------------------
+
+void output_start();
+[[noreturn]] void act_on_break();

@@ -1,0 +1,15 @@
+// The screen writer every console shares: each row is collected and sent
+// in one piece at its line end, with ANSI/VT sequences for the cursor.
+#pragma once
+
+#include <string_view>
+
+// Sends what has been collected, if anything.
+void screen_send();
+
+// Forgets what has been collected and not sent.
+void screen_discard();
+
+// Writes text and a line end at once, in place of anything collected: the
+// break key's "^C".
+void screen_write_line_now(std::string_view text);

@@ -1,0 +1,115 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "fake_backend.h"
+
+namespace {
+
+using Sent = std::vector<std::string>;
+
+class Screen : public testing::Test {
+protected:
+    void SetUp() override { reset_backend(); }
+};
+
+TEST_F(Screen, ARowGoesInOneSendAtItsLineEndAndTheLineIsShownAfterIt)
+{
+    console_goto(1, 1);
+    console_write("It is now ");
+    console_write("10:15:41.31");
+    EXPECT_TRUE(backend.sent.empty());
+    console_end_line();
+    backend.line_end = "\n";
+    console_write("next");
+    console_end_line();
+    EXPECT_EQ(backend.sent, (Sent{"\x1b[HIt is now 10:15:41.31\r\n", "shown", "next\n", "shown"}));
+}
+
+TEST_F(Screen, ClearBlanksAndGoesHomeAtOnce)
+{
+    console_clear();
+    EXPECT_EQ(backend.sent, (Sent{"\x1b[H\x1b[2J"}));
+}
+
+TEST_F(Screen, GotoWithinTheScreenAndOffIt)
+{
+    backend.columns = 40;
+    backend.rows = 10;
+    // (column, row, what lands in the row)
+    const std::vector<std::tuple<int, int, std::string>> cases = {
+        {1, 1, "\x1b[H"}, {3, 2, "\x1b[2;3H"}, {40, 10, "\x1b[10;40H"}, {41, 1, ""},
+        {1, 11, ""},      {0, 1, ""},          {1, 0, ""},              {-5, -5, ""},
+    };
+    for (const auto& [column, row, sequence] : cases) {
+        backend.sent.clear();
+        console_goto(column, row);
+        console_write("x");
+        console_end_line();
+        EXPECT_EQ(backend.sent[0], sequence + "x\r\n") << column << "," << row;
+    }
+}
+
+TEST_F(Screen, TheBreakLineReplacesWhatWasCollected)
+{
+    console_write("half a row");
+    screen_write_line_now("^C");
+    screen_send();
+    EXPECT_EQ(backend.sent, (Sent{"^C\r\n"}));
+}
+
+class Keys : public testing::Test {
+protected:
+    void SetUp() override { reset_backend(); }
+
+    // The keys of the bursts, "0+" for the first part of a two-part key
+    // followed by its second part, until the end of input.
+    std::vector<std::string> keys()
+    {
+        std::vector<std::string> found;
+        char key = 0;
+        while (key_from_bytes(key)) {
+            if (key != 0) {
+                found.emplace_back(1, key);
+                continue;
+            }
+            char second = 0;
+            EXPECT_TRUE(keys_waiting());
+            EXPECT_TRUE(keys_take_second_part(second));
+            found.push_back(std::string("0+") + second);
+        }
+        EXPECT_TRUE(keys_waiting()) << "the end of input stands in for a key";
+        return found;
+    }
+};
+
+TEST_F(Keys, SplitsBurstsIntoKeysAndTwoPartKeys)
+{
+    backend.bursts = {"ab", "\x1b[A", "\x1b", "\x1bx", "\x1b\x1b[B"};
+    EXPECT_EQ(keys(), (std::vector<std::string>{"a", "b", "0+A", "\x1b", "0+x", "0+B"}));
+}
+
+TEST_F(Keys, AnEscapeSequenceCutByTheEndOfItsBurstIsSeveralKeys)
+{
+    backend.bursts = {"\x1b[", "1~"};
+    EXPECT_EQ(keys(), (std::vector<std::string>{"\x1b", "[", "1", "~"}));
+}
+
+TEST_F(Keys, BytesReadAheadWaitUntilTakenAndTheBreakDiscardsThem)
+{
+    backend.bursts = {"\x1b[Aq"};
+    char key = 'x';
+    ASSERT_TRUE(key_from_bytes(key));
+    EXPECT_EQ(key, 0);
+    keys_discard();
+    EXPECT_FALSE(keys_take_second_part(key));
+    backend.bursts = {"r"};
+    ASSERT_TRUE(key_from_bytes(key));
+    EXPECT_EQ(key, 'r');
+}
+
+} // namespace
