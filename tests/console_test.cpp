@@ -24,7 +24,8 @@ TEST_F(Screen, ARowGoesInOneSendAtItsLineEndAndTheLineIsShownAfterIt)
     console_write("10:15:41.31");
     EXPECT_TRUE(backend.sent.empty());
     console_end_line();
-    backend.line_end = "\n";
+    // From a string: g++ 12 warns falsely (-Wrestrict) on a literal here.
+    backend.line_end = std::string("\n");
     console_write("next");
     console_end_line();
     EXPECT_EQ(backend.sent, (Sent{"\x1b[HIt is now 10:15:41.31\r\n", "shown", "next\n", "shown"}));

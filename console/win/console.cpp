@@ -1,0 +1,86 @@
+// The console over the Windows console: both of its modes kept as found and
+// given back on every way out.
+#include "console/console.h"
+
+#include "console/screen.h"
+#include "console/win/win.h"
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+#ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
+#define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200
+#endif
+
+namespace {
+
+HANDLE input;
+HANDLE output;
+bool input_console;
+DWORD found_input_mode;
+DWORD found_output_mode;
+bool input_mode_taken;
+bool output_mode_taken;
+
+} // namespace
+
+HANDLE input_handle()
+{
+    return input;
+}
+
+HANDLE output_handle()
+{
+    return output;
+}
+
+bool input_is_console()
+{
+    return input_console;
+}
+
+void give_back()
+{
+    if (input_mode_taken)
+        SetConsoleMode(input, found_input_mode);
+    if (output_mode_taken)
+        SetConsoleMode(output, found_output_mode);
+    input_mode_taken = output_mode_taken = false;
+    control_stop();
+    time_stop();
+}
+
+void console_start()
+{
+    input = GetStdHandle(STD_INPUT_HANDLE);
+    output = GetStdHandle(STD_OUTPUT_HANDLE);
+    control_start();
+    // Keys one at a time without echo, as key events; processed input stays,
+    // so that Ctrl-C reaches the break handler.
+    input_console = GetConsoleMode(input, &found_input_mode) != 0;
+    if (input_console) {
+        const DWORD mode = (found_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                                   ENABLE_VIRTUAL_TERMINAL_INPUT)) |
+                           ENABLE_PROCESSED_INPUT;
+        input_mode_taken = SetConsoleMode(input, mode) != 0;
+    }
+    DWORD mode = 0;
+    const bool output_console = GetConsoleMode(output, &found_output_mode) != 0;
+    bool vt = false;
+    if (output_console) {
+        mode = found_output_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+        vt = SetConsoleMode(output, mode) != 0;
+        output_mode_taken = vt;
+    }
+    output_start(output_console, vt);
+    time_start();
+}
+
+int console_finish(int status)
+{
+    screen_send();
+    if (break_noted())
+        act_on_break();
+    give_back();
+    return status;
+}

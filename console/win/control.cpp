@@ -1,0 +1,59 @@
+// Ctrl-C and Ctrl-Break come to a handler on a thread of the system's: it
+// only notes the press and wakes the main thread, which acts on it at its
+// own points. Closing the window ends the program at once.
+#include <atomic>
+
+#include "console/win/win.h"
+
+#ifndef STATUS_CONTROL_C_EXIT
+#define STATUS_CONTROL_C_EXIT 0xC000013AL
+#endif
+
+namespace {
+
+std::atomic<bool> break_is_noted;
+HANDLE wake;
+bool handler_taken;
+
+BOOL WINAPI on_control(DWORD event)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        break_is_noted = true;
+        SetEvent(wake);
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        give_back();
+        ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+void control_start()
+{
+    wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    handler_taken = SetConsoleCtrlHandler(on_control, TRUE) != 0;
+}
+
+void control_stop()
+{
+    if (handler_taken)
+        SetConsoleCtrlHandler(on_control, FALSE);
+    handler_taken = false;
+}
+
+bool break_noted()
+{
+    return break_is_noted;
+}
+
+HANDLE break_event()
+{
+    return wake;
+}

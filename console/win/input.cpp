@@ -1,0 +1,148 @@
+// Keys from the console's input records, or, when standard input is a pipe
+// or a file, from its bytes, whose end stands in for a key.
+#include "console/console.h"
+
+#include "console/backend.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "console/win/key_event.h"
+#include "console/win/win.h"
+
+namespace {
+
+// Bytes of one escape sequence arrive together; a longer gap ends the key.
+constexpr DWORD burst_ms = 25;
+// A pipe cannot be waited on: it is looked at this often.
+constexpr DWORD pipe_look_ms = 5;
+
+// The rest of a key pressed several times over (a record's repeat count).
+KeyMeaning repeating{};
+int repeats_left;
+
+KeyEventFields fields_of(const KEY_EVENT_RECORD& key)
+{
+    return {key.bKeyDown != 0, key.wRepeatCount, key.wVirtualKeyCode, key.wVirtualScanCode,
+            static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState};
+}
+
+KeyMeaning meaning_of(const INPUT_RECORD& record)
+{
+    if (record.EventType != KEY_EVENT)
+        return {KeyKind::none, 0, 0, 0}; // mouse, focus, size and menu events
+    return key_meaning(fields_of(record.Event.KeyEvent));
+}
+
+char give(const KeyMeaning& key)
+{
+    if (key.kind == KeyKind::two_part)
+        keys_hold_second_part(key.second);
+    return key.first;
+}
+
+// Waits for a key among the console's records; a break ends the wait.
+char read_console_key()
+{
+    if (repeats_left > 0) {
+        --repeats_left;
+        return give(repeating);
+    }
+    for (;;) {
+        const HANDLE handles[] = {input_handle(), break_event()};
+        WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        if (break_noted())
+            act_on_break();
+        INPUT_RECORD record{};
+        DWORD read = 0;
+        if (!ReadConsoleInputW(input_handle(), &record, 1, &read) || read == 0)
+            continue;
+        const KeyMeaning key = meaning_of(record);
+        if (key.kind == KeyKind::none)
+            continue;
+        repeating = key;
+        repeats_left = key.count - 1;
+        return give(key);
+    }
+}
+
+// Whether a key is among the records waiting; records in front of it that
+// are no keys are dropped, so that they do not pile up.
+bool console_key_waiting()
+{
+    INPUT_RECORD records[32];
+    DWORD peeked = 0;
+    if (!PeekConsoleInputW(input_handle(), records, 32, &peeked))
+        return true; // a console that cannot be read ends the display
+    for (DWORD i = 0; i < peeked; ++i)
+        if (meaning_of(records[i]).kind != KeyKind::none)
+            return true;
+    DWORD dropped = 0;
+    if (peeked > 0)
+        ReadConsoleInputW(input_handle(), records, peeked, &dropped);
+    return false;
+}
+
+bool is_pipe()
+{
+    return GetFileType(input_handle()) == FILE_TYPE_PIPE;
+}
+
+// Bytes waiting in the pipe; -1 at its end.
+long pipe_bytes()
+{
+    DWORD available = 0;
+    if (!PeekNamedPipe(input_handle(), nullptr, 0, nullptr, &available, nullptr))
+        return -1;
+    return static_cast<long>(available);
+}
+
+} // namespace
+
+KeyByte backend_read_key_byte(unsigned char& byte, bool first)
+{
+    if (is_pipe()) {
+        const ULONGLONG deadline = GetTickCount64() + burst_ms;
+        for (;;) {
+            const long waiting = pipe_bytes();
+            if (waiting < 0)
+                return KeyByte::input_ended;
+            if (waiting > 0)
+                break;
+            if (!first && GetTickCount64() >= deadline)
+                return KeyByte::burst_over;
+            // Waiting for a first byte is waiting for a key: a break ends it.
+            if (WaitForSingleObject(break_event(), pipe_look_ms) == WAIT_OBJECT_0 && first)
+                act_on_break();
+        }
+    }
+    DWORD read = 0;
+    if (!ReadFile(input_handle(), &byte, 1, &read, nullptr) || read == 0)
+        return KeyByte::input_ended;
+    return KeyByte::read;
+}
+
+char key_read()
+{
+    if (break_noted())
+        act_on_break();
+    char key = 0;
+    if (keys_take_second_part(key))
+        return key;
+    screen_send();
+    if (input_is_console())
+        key = read_console_key();
+    else if (!key_from_bytes(key))
+        key = '\x04'; // the end of input stands in for a key
+    if (break_noted())
+        act_on_break();
+    return key;
+}
+
+bool key_waiting()
+{
+    if (keys_waiting() || repeats_left > 0)
+        return true;
+    if (input_is_console())
+        return console_key_waiting();
+    // A file, or the NUL device, never keeps a read waiting.
+    return !is_pipe() || pipe_bytes() != 0;
+}

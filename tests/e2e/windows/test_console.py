@@ -1,0 +1,81 @@
+"""The Windows build under wine in tmux, driven as a person drives it:
+wine's console takes the terminal's keys as key events, gives Ctrl-C to
+the program's control handler and passes its VT output on."""
+import os
+import shlex
+import time
+import unittest
+
+from harness import BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, TerminalTest, fields
+
+WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
+
+
+class UnderWine(TerminalTest):
+    def start(self, **options):
+        return super().start(program=[*WINE, PROGRAM], **options)
+
+    def wait_for_banner_alone(self, run):
+        lines = run.wait_for_banner()
+        self.assertEqual(lines[:2], ["first line before the program", "second line before the program"])
+        return lines
+
+    def test_banner_then_both_rows_at_the_top_moving_until_a_key_ends_with_0(self):
+        run = self.start()
+        self.wait_for_banner_alone(run)
+        time.sleep(0.3)
+        self.assertEqual(run.terminal.screen()[2:5], BANNER, "no clock before the start key")
+        run.terminal.send("x")
+        first = run.wait_for_display()
+        self.assertTrue(all(line == "" for line in first[2:]), first)
+        later = run.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and lines[0] != first[0],
+                                      what="the normal row to move")
+        fields(NORMAL_ROW.match(later[0]))
+        fields(STARSHIP_ROW.match(later[1]))
+        run.terminal.send("q")
+        result = run.result(timeout=20)
+        self.assertEqual(result["status"], 0)
+        self.assertLeftAsFound(result)
+
+    def test_ctrl_c_writes_caret_c_and_ends_255_at_the_banner_and_during_the_display(self):
+        for place in ("banner", "display"):
+            with self.subTest(place):
+                run = self.start()
+                self.wait_for_banner_alone(run)
+                if place == "display":
+                    run.terminal.send("x")
+                    run.wait_for_display()
+                run.terminal.send("C-c")
+                result = run.result(timeout=20)
+                self.assertEqual(result["status"], 255)
+                self.assertLeftAsFound(result)
+                lines = run.terminal.screen()
+                if place == "banner":
+                    self.assertEqual(lines[2:6], BANNER + ["^C"])
+                else:
+                    self.assertRegex(lines[0], NORMAL_ROW)
+                    self.assertTrue(lines[1].startswith("^C") or lines[2] == "^C", lines)
+
+    def test_a_cursor_key_to_start_ends_after_one_pass(self):
+        run = self.start()
+        self.wait_for_banner_alone(run)
+        run.terminal.send("Up")
+        result = run.result(timeout=20)
+        self.assertEqual(result["status"], 0)
+        lines = run.terminal.screen()
+        self.assertRegex(lines[0], NORMAL_ROW)
+        self.assertRegex(lines[1], STARSHIP_ROW)
+
+    def test_a_lone_escape_is_one_key(self):
+        run = self.start()
+        self.wait_for_banner_alone(run)
+        run.terminal.send("Escape")
+        run.wait_for_display()
+        time.sleep(0.5)
+        self.assertFalse(os.path.exists(run.result_file), "the display ended after its first pass")
+        run.terminal.send("q")
+        self.assertEqual(run.result(timeout=20)["status"], 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
