@@ -13,6 +13,7 @@ namespace {
 
 std::atomic<bool> break_is_noted;
 HANDLE wake;
+HANDLE main_thread;
 bool handler_taken;
 
 BOOL WINAPI on_control(DWORD event)
@@ -22,6 +23,9 @@ BOOL WINAPI on_control(DWORD event)
     case CTRL_BREAK_EVENT:
         break_is_noted = true;
         SetEvent(wake);
+        // A read from a pipe that cannot be waited on is woken this way.
+        if (main_thread != nullptr)
+            CancelSynchronousIo(main_thread);
         return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
@@ -38,6 +42,9 @@ BOOL WINAPI on_control(DWORD event)
 void control_start()
 {
     wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        main_thread = nullptr;
     handler_taken = SetConsoleCtrlHandler(on_control, TRUE) != 0;
 }
 

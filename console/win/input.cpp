@@ -86,38 +86,42 @@ bool is_pipe()
     return GetFileType(input_handle()) == FILE_TYPE_PIPE;
 }
 
-// Bytes waiting in the pipe; -1 at its end.
-long pipe_bytes()
+enum class PipeLook { bytes, empty, ended, unknown };
+
+// Wine cannot look into a pipe of the system under it (PeekNamedPipe fails
+// with ERROR_NOT_SUPPORTED there): such a pipe is read without looking.
+PipeLook look_into_pipe()
 {
     DWORD available = 0;
-    if (!PeekNamedPipe(input_handle(), nullptr, 0, nullptr, &available, nullptr))
-        return -1;
-    return static_cast<long>(available);
+    if (PeekNamedPipe(input_handle(), nullptr, 0, nullptr, &available, nullptr))
+        return available > 0 ? PipeLook::bytes : PipeLook::empty;
+    return GetLastError() == ERROR_NOT_SUPPORTED ? PipeLook::unknown : PipeLook::ended;
 }
 
 } // namespace
 
 KeyByte backend_read_key_byte(unsigned char& byte, bool first)
 {
-    if (is_pipe()) {
-        const ULONGLONG deadline = GetTickCount64() + burst_ms;
-        for (;;) {
-            const long waiting = pipe_bytes();
-            if (waiting < 0)
-                return KeyByte::input_ended;
-            if (waiting > 0)
-                break;
-            if (!first && GetTickCount64() >= deadline)
-                return KeyByte::burst_over;
-            // Waiting for a first byte is waiting for a key: a break ends it.
-            if (WaitForSingleObject(break_event(), pipe_look_ms) == WAIT_OBJECT_0 && first)
-                act_on_break();
-        }
+    const ULONGLONG deadline = GetTickCount64() + burst_ms;
+    while (is_pipe()) {
+        const PipeLook look = look_into_pipe();
+        if (look == PipeLook::ended)
+            return KeyByte::input_ended;
+        if (look == PipeLook::bytes || (look == PipeLook::unknown && first))
+            break;
+        if (!first && (look == PipeLook::unknown || GetTickCount64() >= deadline))
+            return KeyByte::burst_over;
+        // Waiting for a first byte is waiting for a key: a break ends it.
+        if (WaitForSingleObject(break_event(), pipe_look_ms) == WAIT_OBJECT_0 && first)
+            act_on_break();
     }
     DWORD read = 0;
-    if (!ReadFile(input_handle(), &byte, 1, &read, nullptr) || read == 0)
-        return KeyByte::input_ended;
-    return KeyByte::read;
+    if (ReadFile(input_handle(), &byte, 1, &read, nullptr) && read == 1)
+        return KeyByte::read;
+    // A read that a break cut short (see control.cpp) is no end of input.
+    if (first && break_noted())
+        act_on_break();
+    return KeyByte::input_ended;
 }
 
 char key_read()
@@ -143,6 +147,7 @@ bool key_waiting()
         return true;
     if (input_is_console())
         return console_key_waiting();
-    // A file, or the NUL device, never keeps a read waiting.
-    return !is_pipe() || pipe_bytes() != 0;
+    // A file, or the NUL device, never keeps a read waiting; a pipe that
+    // cannot be looked into ends the display rather than keep it forever.
+    return !is_pipe() || look_into_pipe() != PipeLook::empty;
 }

@@ -6,7 +6,7 @@ import shlex
 import time
 import unittest
 
-from harness import BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, TerminalTest, fields
+from harness import BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, TerminalTest, fields, process_gone
 
 WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
 
@@ -75,6 +75,15 @@ class UnderWine(TerminalTest):
         self.assertFalse(os.path.exists(run.result_file), "the display ended after its first pass")
         run.terminal.send("q")
         self.assertEqual(run.result(timeout=20)["status"], 0)
+
+    def test_closing_the_terminal_ends_the_program_within_a_second(self):
+        run = self.start()
+        self.wait_for_banner_alone(run)
+        run.terminal.send("x")
+        run.wait_for_display()
+        pid = run.pid()
+        run.terminal.close()
+        self.assertTrue(process_gone(pid, 1.0))
 
 
 if __name__ == "__main__":
