@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "clock/clock_time.h"
 #include "clock/run.h"
@@ -17,7 +16,6 @@ int main(int argc, char** argv)
     console_start();
     ClockTime clock = read_time_of_day();
     const auto start = std::chrono::steady_clock::now();
-    const std::clock_t cpu_start = std::clock();
     for (long pass = 0; pass < passes; ++pass) {
         advance_clock(clock, 1);
         if (const int wait = pace_wait(clock.hundredths); wait > 0)
@@ -27,8 +25,7 @@ int main(int argc, char** argv)
         wait_ms(7);
     }
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    const double cpu_us = static_cast<double>(std::clock() - cpu_start) * 1e6 / CLOCKS_PER_SEC;
-    // Microseconds a pass: wall-clock period, then CPU time.
-    std::printf("%.3f %.3f\n", took.count() / static_cast<double>(passes), cpu_us / static_cast<double>(passes));
+    // Microseconds a pass; the benchmark takes the CPU time from the process.
+    std::printf("%.3f\n", took.count() / static_cast<double>(passes));
     return console_finish(0);
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Runs the built program on a pseudo-terminal for a set number of display
-passes and prints one table of what a pass costs.
+passes and prints one table of what a pass costs, a column for each build
+given: a Windows build folder (starship-clock.exe) runs under wine, in the
+prefix its tests made (tests/wine/prefix DIR/wineprefix start).
 
-usage: bench/run.py [--build DIR] [--passes N] [--peer]
+usage: bench/run.py [--build DIR]... [--passes N] [--peer]
 """
 import argparse
 import fcntl
@@ -20,8 +22,10 @@ import termios
 import threading
 import time
 
-BANNER_END = b"Distrubutor, Tester\r\n"
-PASS_END = b"starship time\r\n"
+# Wine's console adds bytes of its own around each line (a carriage return,
+# cursor hiding): the ends are found past them.
+BANNER_END = b"Distrubutor, Tester"
+PASS_END = b"starship time"
 
 
 class Pty:
@@ -90,10 +94,26 @@ def peak_resident_kib(pid):
     return 0
 
 
+class Build:
+    """How to run one build folder's program and its bare waits."""
+
+    def __init__(self, folder):
+        self.folder = os.path.abspath(folder)
+        self.windows = os.path.exists(os.path.join(self.folder, "starship-clock.exe"))
+        suffix = ".exe" if self.windows else ""
+        prefix = []
+        if self.windows:
+            wine = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "wine", "run")
+            prefix = [wine, os.path.join(self.folder, "wineprefix")]
+        self.program = prefix + [os.path.join(self.folder, "starship-clock" + suffix)]
+        self.bare_waits = prefix + [os.path.join(self.folder, "bare_waits" + suffix)]
+        self.name = os.path.basename(self.folder) + (" (wine)" if self.windows else "")
+
+
 def run_program(program, passes):
     """One timed run: pass period, CPU, bytes, key-to-exit, peak memory."""
-    run = Pty([program])
-    run.wait_for(lambda out: out.endswith(BANNER_END))
+    run = Pty(program)
+    run.wait_for(lambda out: BANNER_END in out)
     run.type(b"x")
     run.wait_for(lambda out: out.count(PASS_END) >= passes)
     peak = peak_resident_kib(run.process.pid)
@@ -109,7 +129,8 @@ def run_program(program, passes):
     if run.process.returncode != 0:
         raise SystemExit("bench: the program ended with %d" % run.process.returncode)
     display = output[output.index(BANNER_END) + len(BANNER_END):]
-    ends = [match.end() for match in re.finditer(re.escape(PASS_END), display)]
+    display = display[display.index(b"\n") + 1:]
+    ends = [match.end() for match in re.finditer(re.escape(PASS_END) + rb"[^\n]*\n", display)]
     offset = len(output) - len(display)
 
     def time_of(byte):  # when the byte at this offset reached the terminal
@@ -135,8 +156,8 @@ def run_program(program, passes):
 def strace_calls(program, passes):
     """System calls the program makes, counted by strace -c."""
     with tempfile.NamedTemporaryFile(mode="r", suffix=".strace") as log:
-        run = Pty(["strace", "-f", "-c", "-o", log.name, program])
-        run.wait_for(lambda out: out.endswith(BANNER_END))
+        run = Pty(["strace", "-f", "-c", "-o", log.name, *program])
+        run.wait_for(lambda out: BANNER_END in out)
         run.type(b"x")
         run.wait_for(lambda out: out.count(PASS_END) >= passes)
         run.type(b"q")
@@ -160,10 +181,15 @@ def calls_per_pass(program, passes):
 
 
 def bare_period(bare_waits, passes):
-    done = subprocess.run([bare_waits, str(passes)], stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                          check=True)
-    period, cpu = done.stdout.split()
-    return float(period), float(cpu)
+    """The bare waits' period and CPU time, both in microseconds a pass."""
+    process = subprocess.Popen([*bare_waits, str(passes)], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               text=True)
+    output = process.stdout.read()
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        raise SystemExit("bench: the bare waits ended with %d" % process.returncode)
+    return float(output.split()[0]), (usage.ru_utime + usage.ru_stime) / passes * 1e6
 
 
 def run_peer(seconds):
@@ -198,24 +224,14 @@ def cpu_model():
     return platform.machine()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
-    parser.add_argument("--passes", type=int, default=1400)
-    parser.add_argument("--peer", action="store_true", help="also measure tty-clock, if installed")
-    options = parser.parse_args()
-    program = os.path.abspath(os.path.join(options.build, "starship-clock"))
-    bare_waits = os.path.abspath(os.path.join(options.build, "bare_waits"))
-    passes = options.passes
-
-    bare, bare_cpu = bare_period(bare_waits, passes)
-    ours = run_program(program, passes)
+def measure(build, passes):
+    """The rows of one build's column."""
+    bare, bare_cpu = bare_period(build.bare_waits, passes)
+    ours = run_program(build.program, passes)
     wall = ours["passes"] * ours["period_us"] / 1e6
     # A key lands at a random point of a pass: take several.
-    exits = sorted(run_program(program, 30)["key_to_exit_ms"] for _ in range(7))
-    calls = calls_per_pass(program, passes) if shutil.which("strace") else None
-    peer = run_peer(wall) if options.peer and shutil.which("tty-clock") else None
-
+    exits = sorted(run_program(build.program, 30)["key_to_exit_ms"] for _ in range(7))
+    calls = calls_per_pass(build.program, passes) if shutil.which("strace") and not build.windows else None
     cpu_share = ours["cpu_s"] / wall * 100
     rows = [
         ("passes measured", "%d" % ours["passes"]),
@@ -226,31 +242,60 @@ def main():
                                                      ours["user_s"] / ours["passes"] * 1e6)),
         ("CPU share of one core", "%.3f%%" % cpu_share),
         ("  bare waits alone", "%.1f us a pass, %.3f%% of a core" % (bare_cpu, bare_cpu / bare * 100)),
-        ("system calls per pass", "%.2f" % sum(calls.values()) if calls else "strace not found"),
     ]
-    if calls:
-        rows.append(("  of which", ", ".join("%s %.2f" % item for item in sorted(calls.items(),
-                                                                                key=lambda item: -item[1]))))
+    if build.windows:
+        rows.append(("system calls per pass", "not counted under wine"))
+    else:
+        rows.append(("system calls per pass", "%.2f" % sum(calls.values()) if calls else "strace not found"))
+        if calls:
+            rows.append(("  of which", ", ".join("%s %.2f" % item for item in sorted(calls.items(),
+                                                                                   key=lambda item: -item[1]))))
     rows += [
         ("bytes to the terminal per pass", "%.1f" % ours["bytes_per_pass"]),
         ("key press to exit, 7 presses", "min %.1f, median %.1f, max %.1f ms" % (exits[0], exits[3], exits[-1])),
         ("peak resident memory", "%d KiB" % ours["max_rss_kib"]),
     ]
+    return rows, wall
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", action="append",
+                        help="a build folder, more than one for a column each (default: build)")
+    parser.add_argument("--passes", type=int, default=1400)
+    parser.add_argument("--peer", action="store_true", help="also measure tty-clock, if installed")
+    options = parser.parse_args()
+    folders = options.build or [os.path.join(os.path.dirname(__file__), "..", "build")]
+    builds = [Build(folder) for folder in folders]
+    passes = options.passes
+
+    columns = []
+    wall = 0
+    for build in builds:
+        rows, wall = measure(build, passes)
+        columns.append(rows)
+    names = [name for name, _ in max(columns, key=len)]
+    table = [(name, [dict(column).get(name, "") for column in columns]) for name in names]
+    peer = run_peer(wall) if options.peer and shutil.which("tty-clock") else None
     if peer:
         redraws = peer["wall_s"] / 0.00717
-        rows += [
+        table += [(name, [value] + [""] * (len(builds) - 1)) for name, value in [
             ("peer: tty-clock -d 0 -a 7170000", ""),
             ("  CPU share of one core", "%.3f%%" % (peer["cpu_s"] / peer["wall_s"] * 100)),
             ("  CPU per 7.17 ms redraw", "%.1f us" % (peer["cpu_s"] / redraws * 1e6)),
             ("  bytes to the terminal per redraw", "%.1f" % (peer["bytes_per_s"] * 0.00717)),
             ("  key press to exit", "%.1f ms" % peer["key_to_exit_ms"]),
             ("  peak resident memory", "%d KiB" % peer["max_rss_kib"]),
-        ]
+        ]]
     machine = "%s, %d cores, Linux %s" % (cpu_model(), os.cpu_count(), platform.release())
-    width = max(len(name) for name, _ in rows)
     print("starship-clock benchmark on %s" % machine)
-    for name, value in rows:
-        print(("%-*s  %s" % (width, name, value)).rstrip())
+    width = max(len(name) for name, _ in table)
+    cells = [max(len(values[i]) for _, values in table + [("", [build.name for build in builds])])
+             for i in range(len(builds))]
+    if len(builds) > 1:
+        print(("%-*s  " % (width, "")) + "  ".join("%-*s" % (cells[i], build.name) for i, build in enumerate(builds)))
+    for name, values in table:
+        print((("%-*s  " % (width, name)) + "  ".join("%-*s" % (cells[i], value) for i, value in enumerate(values))).rstrip())
 
 
 main()

@@ -117,16 +117,23 @@ void backend_line_shown()
         act_on_break();
 }
 
+// Asking the console is a round trip to it (under wine as long as a row's
+// write): the size is asked again only when it is this old.
 void backend_screen_size(int& columns, int& rows)
 {
+    constexpr ULONGLONG size_age_ms = 250;
+    static int known_columns = 80;
+    static int known_rows = 25;
+    static ULONGLONG asked = 0;
+    const ULONGLONG now = GetTickCount64();
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (to_console && window(info)) {
-        columns = info.srWindow.Right - info.srWindow.Left + 1;
-        rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    } else {
-        columns = 80;
-        rows = 25;
+    if (to_console && (asked == 0 || now - asked >= size_age_ms) && window(info)) {
+        known_columns = info.srWindow.Right - info.srWindow.Left + 1;
+        known_rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+        asked = now;
     }
+    columns = known_columns;
+    rows = known_rows;
 }
 
 void act_on_break()
