@@ -1,21 +1,49 @@
 #!/usr/bin/env bash
-# cpack builds a .deb with the binary, the manual page and proper fields.
+# cpack builds a .deb that lintian finds clean: no error, no warning and no
+# hardening tag but hardening-no-fortify-functions (lintian's own possible
+# false positive), with the default maintainer and with one given.
+#   check_deb.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
-build=$1
+source_dir=$1
+build=$2
+version=$3
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
-deb=$(ls "$out"/starship-clock_*.deb)
-echo "$deb"
-dpkg-deb -c "$deb"
-contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/starship-clock ./usr/share/man/man6/starship-clock.6; do
-  grep -q " $file\$" <<<"$contents" || { echo "missing $file"; exit 1; }
-done
-fields=$(dpkg-deb -f "$deb" Package Section Maintainer Depends Version)
-echo "$fields"
-grep -q '^Package: starship-clock$' <<<"$fields"
-grep -q '^Section: games$' <<<"$fields"
-grep -q '^Maintainer: .\+' <<<"$fields"
-grep -q '^Depends: .*libc6' <<<"$fields"
+
+check() {
+  local deb=$1 maintainer=$2
+  echo "== $deb"
+  contents=$(dpkg-deb -c "$deb")
+  echo "$contents"
+  for file in ./usr/bin/starship-clock ./usr/share/man/man1/starship-clock.1.gz \
+              ./usr/share/doc/starship-clock/copyright ./usr/share/doc/starship-clock/changelog.gz; do
+    grep -q " $file\$" <<<"$contents" || { echo "missing $file"; exit 1; }
+  done
+  fields=$(dpkg-deb -f "$deb" Package Version Section Maintainer Depends)
+  echo "$fields"
+  grep -q "^Version: $version\$" <<<"$fields"
+  [[ $(basename "$deb") == starship-clock_${version}_*.deb ]] || { echo "named for another version"; exit 1; }
+  grep -q '^Section: utils$' <<<"$fields"
+  grep -q -F "Maintainer: $maintainer" <<<"$fields"
+  grep -q '^Depends: .*libc6' <<<"$fields"
+  # The changelog is signed by the same maintainer, for the same version.
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/starship-clock/changelog.gz | gzip -dc > "$out/changelog"
+  head -1 "$out/changelog" | grep -q "^starship-clock ($version) "
+  grep -q -F -- " -- $maintainer  " "$out/changelog"
+  tags=$(lintian -I "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+  echo "lintian: ${tags:-nothing}"
+  bad=$(grep -E '^(E|W): ' <<<"$tags" || true)
+  hardening=$(grep -E ' hardening-' <<<"$tags" | grep -v ' hardening-no-fortify-functions' || true)
+  [ -z "$bad$hardening" ] || { echo "lintian is not clean"; exit 1; }
+}
+
+(cd "$build" && cpack -G DEB -B "$out/default" >/dev/null)
+default=$(sed -n 's/^STARSHIP_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+check "$(ls "$out"/default/starship-clock_*.deb)" "$default"
+
+given="Ada Lovelace <ada@example.org>"
+cmake -S "$source_dir" -B "$out/given" -DSTARSHIP_TESTS=OFF "-DSTARSHIP_MAINTAINER=$given" >/dev/null
+cmake --build "$out/given" -j"$(nproc)" >/dev/null
+(cd "$out/given" && cpack -G DEB -B "$out/given-deb" >/dev/null)
+check "$(ls "$out"/given-deb/starship-clock_*.deb)" "$given"
 echo "package clean"

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# cmake --install lands the binary and the manual page under a prefix.
+# cmake --install lands the binary, the manual page and the package's
+# documents under a prefix, and nothing else.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-[ -x "$prefix/bin/starship-clock" ] || { echo "no bin/starship-clock"; exit 1; }
-[ -f "$prefix/share/man/man6/starship-clock.6" ] || { echo "no share/man/man6/starship-clock.6"; exit 1; }
 installed=$(cd "$prefix" && find . -type f | sort)
-[ "$installed" = "$(printf './bin/starship-clock\n./share/man/man6/starship-clock.6')" ] ||
-  { echo "unexpected files:"; echo "$installed"; exit 1; }
+expected=$(printf '%s\n' ./bin/starship-clock ./share/doc/starship-clock/changelog.gz \
+                         ./share/doc/starship-clock/copyright ./share/man/man1/starship-clock.1.gz)
+[ "$installed" = "$expected" ] || { echo "installed:"; echo "$installed"; echo "expected:"; echo "$expected"; exit 1; }
 "$prefix/bin/starship-clock" </dev/null >/dev/null
+MANWIDTH=80 man -l "$prefix/share/man/man1/starship-clock.1.gz" | grep -q '^NAME$'
 echo "install clean"

@@ -1,0 +1,65 @@
+# What is installed, and the packages made of it: a .deb and a source
+# tarball, or a zip for Windows. The version comes from the project alone;
+# CHANGELOG.md holds its date and notes (cmake/release.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/release.cmake)
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "the starship-clock developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two clocks in the terminal, one of them on starship time")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+
+if(WIN32)
+  # A zip to unpack anywhere: the .exe, the README and the licence side by side.
+  install(TARGETS starship-clock RUNTIME DESTINATION .)
+  install(FILES README.md LICENSE DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+else()
+  include(GNUInstallDirs)
+  install(TARGETS starship-clock RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # The manual page in section 1, as Debian's own terminal clocks have it,
+  # compressed as Debian compresses it.
+  configure_file(man/starship-clock.1.in starship-clock.1 @ONLY)
+  add_custom_command(OUTPUT starship-clock.1.gz
+    COMMAND gzip -9n -c starship-clock.1 > starship-clock.1.gz
+    DEPENDS ${PROJECT_BINARY_DIR}/starship-clock.1)
+  install(FILES ${PROJECT_BINARY_DIR}/starship-clock.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+  # The copyright file in Debian's machine-readable form, and the changelog
+  # as a Debian changelog made from CHANGELOG.md's entry.
+  set(STARSHIP_MAINTAINER "the starship-clock developers <maintainer@starship-clock.invalid>"
+      CACHE STRING "Maintainer named in the Debian package: \"Name <address>\"")
+  configure_file(packaging/copyright copyright @ONLY)
+  configure_file(packaging/changelog.in changelog @ONLY)
+  add_custom_command(OUTPUT changelog.gz
+    COMMAND gzip -9n -c changelog > changelog.gz
+    DEPENDS ${PROJECT_BINARY_DIR}/changelog)
+  add_custom_target(package_documents ALL DEPENDS starship-clock.1.gz changelog.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  set(CPACK_PACKAGE_DESCRIPTION "A small terminal clock. It prints a banner, waits for one key, then\n\
+redraws two clocks in place many times a second until any key ends it:\n\
+the local time of day, and a starship clock that moves by six hundredths\n\
+of a second every hundred passes.")
+  set(CPACK_PACKAGE_CONTACT "${STARSHIP_MAINTAINER}")
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${STARSHIP_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+# The sources alone, which build on their own with the README's command.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+# (Matched against whole paths: the folders are taken from the source
+# folder down, whatever the folders above it are called.)
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\\\\\1" source_folder "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES
+  "^${source_folder}/\\\\.git(/|$)" "^${source_folder}/build[^/]*/"
+  "/__pycache__/" "\\\\.pyc$" "~$" "\\\\.sw[op]$" "/#[^/]*#$" "/\\\\.#" "\\\\.orig$" "\\\\.rej$"
+  "/\\\\.vscode/" "/\\\\.idea/" "/\\\\.DS_Store$")
+include(CPack)
