@@ -1,5 +1,5 @@
 // What each platform's console supplies to the parts that every console
-// shares: the screen writer (screen.cpp) and the key splitter (keys.cpp).
+// shares: the screen writer (screen.cpp) and the keys (keys.cpp).
 #pragma once
 
 #include <string_view>
@@ -22,3 +22,14 @@ enum class KeyByte { read, burst_over, input_ended };
 // One byte of keyboard input. first: waits for it; otherwise takes only
 // what follows within the burst of one key.
 KeyByte backend_read_key_byte(unsigned char& byte, bool first);
+
+// Acts on a noted break key, as key_read does before it returns.
+void backend_act_on_noted_break();
+
+// Waits for one key and reads it: a character, or 0 with its second part
+// held (keys_hold_second_part). False at the end of input.
+bool backend_read_key(char& key);
+
+// Whether the platform holds a key, or the end of input, that has not been
+// read yet. Never waits, consumes nothing.
+bool backend_key_waiting();

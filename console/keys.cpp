@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "console/backend.h"
+#include "console/console.h"
 #include "console/key_scan.h"
+#include "console/screen.h"
 
 namespace {
 
@@ -73,4 +75,22 @@ bool key_from_bytes(char& key)
     key_count -= scan.length;
     std::memmove(key_bytes, key_bytes + scan.length, key_count);
     return true;
+}
+
+char key_read()
+{
+    backend_act_on_noted_break();
+    char key = 0;
+    if (keys_take_second_part(key))
+        return key;
+    screen_send();
+    if (!backend_read_key(key))
+        key = '\x04'; // the end of input stands in for a key
+    backend_act_on_noted_break();
+    return key;
+}
+
+bool key_waiting()
+{
+    return keys_waiting() || backend_key_waiting();
 }

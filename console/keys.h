@@ -1,5 +1,6 @@
-// The keys every console shares: a byte stream split into keys as
-// terminals send them, and the second part of a two-part key.
+// The keys every console shares: key_read and key_waiting over the
+// platform's own keys, a byte stream split into keys as terminals send
+// them, and the second part of a two-part key.
 #pragma once
 
 // Whether a key is waiting that was already taken from the platform: the

@@ -48,3 +48,15 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
     backend.bursts.front().erase(0, 1);
     return KeyByte::read;
 }
+
+void backend_act_on_noted_break() {}
+
+bool backend_read_key(char& key)
+{
+    return key_from_bytes(key);
+}
+
+bool backend_key_waiting()
+{
+    return false;
+}

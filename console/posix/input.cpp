@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include "console/backend.h"
-#include "console/console.h"
 #include "console/keys.h"
 #include "console/posix/posix.h"
-#include "console/screen.h"
 
 namespace {
 
@@ -32,29 +30,24 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
     }
 }
 
-char key_read()
+void backend_act_on_noted_break()
 {
     if (break_noted())
         act_on_break();
-    char key = 0;
-    if (keys_take_second_part(key))
-        return key;
-    screen_send();
-    if (!key_from_bytes(key)) {
-        // The end of input stands in for a key; a terminal that went away
-        // has its SIGHUP noted by now, or soon.
-        if (break_noted())
-            act_on_break();
-        act_on_signals();
-        return '\x04';
-    }
-    if (break_noted())
-        act_on_break();
-    return key;
 }
 
-bool key_waiting()
+bool backend_read_key(char& key)
+{
+    if (key_from_bytes(key))
+        return true;
+    // A terminal that went away has its SIGHUP noted by now, or soon.
+    backend_act_on_noted_break();
+    act_on_signals();
+    return false;
+}
+
+bool backend_key_waiting()
 {
     act_on_signals();
-    return keys_waiting() || input_ready_now(STDIN_FILENO);
+    return input_ready_now(STDIN_FILENO);
 }

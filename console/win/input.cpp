@@ -1,10 +1,7 @@
 // Keys from the console's input records, or, when standard input is a pipe
 // or a file, from its bytes, whose end stands in for a key.
-#include "console/console.h"
-
 #include "console/backend.h"
 #include "console/keys.h"
-#include "console/screen.h"
 #include "console/win/key_event.h"
 #include "console/win/win.h"
 
@@ -124,26 +121,24 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
     return KeyByte::input_ended;
 }
 
-char key_read()
+void backend_act_on_noted_break()
 {
     if (break_noted())
         act_on_break();
-    char key = 0;
-    if (keys_take_second_part(key))
-        return key;
-    screen_send();
-    if (input_is_console())
-        key = read_console_key();
-    else if (!key_from_bytes(key))
-        key = '\x04'; // the end of input stands in for a key
-    if (break_noted())
-        act_on_break();
-    return key;
 }
 
-bool key_waiting()
+bool backend_read_key(char& key)
 {
-    if (keys_waiting() || repeats_left > 0)
+    if (input_is_console()) {
+        key = read_console_key();
+        return true;
+    }
+    return key_from_bytes(key);
+}
+
+bool backend_key_waiting()
+{
+    if (repeats_left > 0)
         return true;
     if (input_is_console())
         return console_key_waiting();

@@ -348,3 +348,10 @@ class PtyTest(unittest.TestCase):
         self.addCleanup(run.close)
         run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
         return run
+
+    def start_display(self, passes=2, **options):
+        """A run past its start key, a few passes shown."""
+        run = self.start(**options)
+        run.type(b"x")
+        run.wait_for_output(lambda out: out.count(b"starship time") >= passes, what="passes")
+        return run

@@ -59,9 +59,7 @@ class KeysOnAPseudoTerminal(PtyTest):
         # come first by luck.
         for attempt in range(3):
             with self.subTest("key typed while stopped", attempt=attempt):
-                run = self.start()
-                run.type(b"x")
-                run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+                run = self.start_display()
                 run.stop()
                 run.type(b"q")
                 os.kill(run.process.pid, signal.SIGCONT)
@@ -70,9 +68,7 @@ class KeysOnAPseudoTerminal(PtyTest):
                 self.assertEqual(run.modes_now(), run.modes_before)
 
     def test_ctrl_c_discards_keys_typed_ahead(self):
-        run = self.start()
-        run.type(b"x")
-        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        run = self.start_display()
         run.stop()
         run.type(b"abc\x03")
         os.kill(run.process.pid, signal.SIGCONT)
@@ -85,9 +81,7 @@ class KeysOnAPseudoTerminal(PtyTest):
     def test_an_interrupt_sent_with_kill_discards_the_keys_waiting(self):
         # Typed, Ctrl-C has the terminal flush the input itself; sent with
         # kill, only the program's own flush leaves nothing for the shell.
-        run = self.start()
-        run.type(b"x")
-        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        run = self.start_display()
         run.stop()
         run.type(b"abc")
         os.kill(run.process.pid, signal.SIGINT)
@@ -105,9 +99,7 @@ class KeysOnAPseudoTerminal(PtyTest):
         # acting on it anywhere else cannot pass by luck.
         placed = 0
         while placed < 3:
-            run = self.start()
-            run.type(b"x")
-            run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+            run = self.start_display()
             run.stop()
             time.sleep(0.1)
             if not run.written().endswith(b"starship time\r\n"):

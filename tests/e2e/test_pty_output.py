@@ -6,14 +6,12 @@ import tempfile
 import time
 import unittest
 
-from harness import BANNER_BYTES, PtyRun, PtyTest, process_gone, split_passes
+from harness import PtyRun, PtyTest, process_gone, split_passes
 
 
 class OutputOnAPseudoTerminal(PtyTest):
     def test_every_pass_is_whole_and_75_bytes_even_under_a_storm_of_signals(self):
-        run = self.start()
-        run.type(b"x")
-        run.wait_for_output(lambda out: out.count(b"starship time") >= 5, what="a few passes")
+        run = self.start_display(passes=5)
         for _ in range(3000):
             os.kill(run.process.pid, signal.SIGWINCH)
             os.kill(run.process.pid, signal.SIGCONT)
@@ -30,9 +28,7 @@ class OutputOnAPseudoTerminal(PtyTest):
         # A SIGWINCH every fraction of a millisecond cuts every wait short:
         # each must sleep only what is left of it. About 270 passes fit in
         # the two seconds; a wait begun again in full would leave none.
-        run = self.start()
-        run.type(b"x")
-        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        run = self.start_display()
         before = run.written().count(b"starship time")
         end = time.monotonic() + 2
         while time.monotonic() < end:
@@ -46,10 +42,7 @@ class OutputOnAPseudoTerminal(PtyTest):
     def test_rows_arrive_whole_through_a_non_blocking_terminal_that_fills_up(self):
         # Each time the reader stalls the terminal fills up, and the row
         # being written goes only partly: the rest must follow it.
-        run = PtyRun(nonblocking=True)
-        self.addCleanup(run.close)
-        run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
-        run.type(b"x")
+        run = self.start_display(nonblocking=True)
         for _ in range(3):
             run.stall_reader()
             passes = len(run.written()) // 75
@@ -64,11 +57,7 @@ class OutputOnAPseudoTerminal(PtyTest):
     def test_signals_are_heard_while_the_terminal_takes_no_output(self):
         for nonblocking in (False, True):
             with self.subTest(nonblocking=nonblocking):
-                run = PtyRun(nonblocking=nonblocking)
-                self.addCleanup(run.close)
-                run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
-                run.type(b"x")
-                run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+                run = self.start_display(nonblocking=nonblocking)
                 run.stall_reader()
                 os.kill(run.process.pid, signal.SIGTERM)
                 self.assertEqual(run.wait(2), -signal.SIGTERM)

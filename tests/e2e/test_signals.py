@@ -84,17 +84,23 @@ class SignalsInATerminal(TerminalTest):
                 self.assertEqual(run.result()["status"], -signal.SIGHUP)
 
 
-class JobControl(unittest.TestCase):
-    """Ctrl-Z and fg under an interactive job-control shell."""
+class ShellTest(unittest.TestCase):
+    """An interactive job-control shell in a fresh terminal."""
+
+    shell = "dash -i"
 
     def setUp(self):
-        self.terminal = Terminal("env PS1='$ ' dash -i")
+        self.terminal = Terminal("env PS1='$ ' " + self.shell)
         self.addCleanup(self.terminal.close)
         self.terminal.wait_for(lambda lines: lines[0].startswith("$"), what="the prompt")
 
     def type_line(self, text):
         self.terminal.send("-l", text)
         self.terminal.send("Enter")
+
+
+class JobControl(ShellTest):
+    """Ctrl-Z and fg under an interactive job-control shell."""
 
     def test_ctrl_z_gives_the_shell_its_modes_and_fg_resumes_the_display(self):
         directory = self.terminal.dir
@@ -134,17 +140,10 @@ class JobControl(unittest.TestCase):
             self.assertEqual(after.read(), found)
 
 
-class KillingAStoppedJob(unittest.TestCase):
+class KillingAStoppedJob(ShellTest):
     """bash's kill of a stopped job: the signal, then SIGCONT."""
 
-    def setUp(self):
-        self.terminal = Terminal("env PS1='$ ' bash --norc --noprofile -i")
-        self.addCleanup(self.terminal.close)
-        self.terminal.wait_for(lambda lines: lines[0].startswith("$"), what="the prompt")
-
-    def type_line(self, text):
-        self.terminal.send("-l", text)
-        self.terminal.send("Enter")
+    shell = "bash --norc --noprofile -i"
 
     def stop_the_clock(self, place):
         """The program as bash's job, stopped with Ctrl-Z at place."""
