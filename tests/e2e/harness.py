@@ -270,6 +270,24 @@ class PtyRun:
             time.sleep(0.05)
         raise AssertionError("the terminal kept taking output")
 
+    def wait_until_read(self, timeout=10.0):
+        """Back once the reader has taken everything written so far: the
+        terminal holds nothing more, and nothing more came for a while."""
+        import fcntl
+        import struct
+        import termios
+        deadline = time.monotonic() + timeout
+        last, since = -1, time.monotonic()
+        while time.monotonic() < deadline:
+            unread = struct.unpack("i", fcntl.ioctl(self.master, termios.FIONREAD, struct.pack("i", 0)))[0]
+            now = len(self.written())
+            if unread or now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since > 0.1:
+                return
+            time.sleep(0.01)
+        raise AssertionError("the output did not settle")
+
     def go_on_reading(self):
         self.reading.set()
 

@@ -101,7 +101,7 @@ class KeysOnAPseudoTerminal(PtyTest):
         while placed < 3:
             run = self.start_display()
             run.stop()
-            time.sleep(0.1)
+            run.wait_until_read()
             if not run.written().endswith(b"starship time\r\n"):
                 os.kill(run.process.pid, signal.SIGCONT)
                 run.close()
