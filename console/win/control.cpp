@@ -12,6 +12,7 @@
 namespace {
 
 std::atomic<bool> break_is_noted;
+std::atomic<bool> in_blocking_read;
 HANDLE wake;
 HANDLE main_thread;
 bool handler_taken;
@@ -23,8 +24,9 @@ BOOL WINAPI on_control(DWORD event)
     case CTRL_BREAK_EVENT:
         break_is_noted = true;
         SetEvent(wake);
-        // A read from a pipe that cannot be waited on is woken this way.
-        if (main_thread != nullptr)
+        // A read from a pipe that cannot be waited on is woken this way;
+        // only such a read, never a write of the screen's.
+        if (in_blocking_read && main_thread != nullptr)
             CancelSynchronousIo(main_thread);
         return TRUE;
     case CTRL_CLOSE_EVENT:
@@ -63,4 +65,9 @@ bool break_noted()
 HANDLE break_event()
 {
     return wake;
+}
+
+void blocking_read(bool begins)
+{
+    in_blocking_read = begins;
 }

@@ -113,7 +113,15 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
             act_on_break();
     }
     DWORD read = 0;
-    if (ReadFile(input_handle(), &byte, 1, &read, nullptr) && read == 1)
+    blocking_read(true);
+    // A break noted just before the read began could not cut it short.
+    if (first && break_noted()) {
+        blocking_read(false);
+        act_on_break();
+    }
+    const bool got = ReadFile(input_handle(), &byte, 1, &read, nullptr) && read == 1;
+    blocking_read(false);
+    if (got)
         return KeyByte::read;
     // A read that a break cut short (see control.cpp) is no end of input.
     if (first && break_noted())

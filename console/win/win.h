@@ -18,6 +18,8 @@ void control_stop();
 bool break_noted();
 // Signalled when a break is noted, so that a wait for a key ends.
 HANDLE break_event();
+// Around a read that nothing else can wake: a break cancels it.
+void blocking_read(bool begins);
 
 // ---- output.cpp: the screen's bytes -----------------------------------------
 
