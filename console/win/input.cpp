@@ -36,33 +36,36 @@ char give(const KeyMeaning& key)
     return key.first;
 }
 
-// Waits for a key among the console's records; a break ends the wait.
-char read_console_key()
+// Waits for a key among the console's records; a break ends the wait. A
+// console that can no longer be read is the end of input.
+bool read_console_key(char& key)
 {
     if (repeats_left > 0) {
         --repeats_left;
-        return give(repeating);
+        key = give(repeating);
+        return true;
     }
     for (;;) {
         const HANDLE handles[] = {input_handle(), break_event()};
-        WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         if (break_noted())
             act_on_break();
         INPUT_RECORD record{};
         DWORD read = 0;
-        if (!ReadConsoleInputW(input_handle(), &record, 1, &read) || read == 0)
+        if (woken == WAIT_FAILED || !ReadConsoleInputW(input_handle(), &record, 1, &read))
+            return false;
+        const KeyMeaning meaning = meaning_of(record);
+        if (read == 0 || meaning.kind == KeyKind::none)
             continue;
-        const KeyMeaning key = meaning_of(record);
-        if (key.kind == KeyKind::none)
-            continue;
-        repeating = key;
-        repeats_left = key.count - 1;
-        return give(key);
+        repeating = meaning;
+        repeats_left = meaning.count - 1;
+        key = give(meaning);
+        return true;
     }
 }
 
-// Whether a key is among the records waiting; records in front of it that
-// are no keys are dropped, so that they do not pile up.
+// Whether a key is among the records waiting. When none of them is, they
+// are dropped, so that mouse, focus and key-up records do not pile up.
 bool console_key_waiting()
 {
     INPUT_RECORD records[32];
@@ -137,10 +140,8 @@ void backend_act_on_noted_break()
 
 bool backend_read_key(char& key)
 {
-    if (input_is_console()) {
-        key = read_console_key();
-        return true;
-    }
+    if (input_is_console())
+        return read_console_key(key);
     return key_from_bytes(key);
 }
 
