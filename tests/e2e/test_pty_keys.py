@@ -67,30 +67,22 @@ class KeysOnAPseudoTerminal(PtyTest):
                 self.assertEqual(run.left_input(), b"q")
                 self.assertEqual(run.modes_now(), run.modes_before)
 
-    def test_ctrl_c_discards_keys_typed_ahead(self):
-        run = self.start_display()
-        run.stop()
-        run.type(b"abc\x03")
-        os.kill(run.process.pid, signal.SIGCONT)
-        self.assertEqual(run.wait(), 255)
-        run.reader.join(2)
-        self.assertTrue(run.written().endswith(b"^C\r\n"))
-        self.assertEqual(run.left_input(), b"")
-        self.assertEqual(run.modes_now(), run.modes_before)
-
-    def test_an_interrupt_sent_with_kill_discards_the_keys_waiting(self):
+    def test_the_break_discards_the_keys_waiting(self):
         # Typed, Ctrl-C has the terminal flush the input itself; sent with
         # kill, only the program's own flush leaves nothing for the shell.
-        run = self.start_display()
-        run.stop()
-        run.type(b"abc")
-        os.kill(run.process.pid, signal.SIGINT)
-        os.kill(run.process.pid, signal.SIGCONT)
-        self.assertEqual(run.wait(), 255)
-        run.reader.join(2)
-        self.assertTrue(run.written().endswith(b"^C\r\n"))
-        self.assertEqual(run.left_input(), b"")
-        self.assertEqual(run.modes_now(), run.modes_before)
+        for how, typed, sent in (("typed", b"abc\x03", None), ("sent with kill", b"abc", signal.SIGINT)):
+            with self.subTest(how):
+                run = self.start_display()
+                run.stop()
+                run.type(typed)
+                if sent:
+                    os.kill(run.process.pid, sent)
+                os.kill(run.process.pid, signal.SIGCONT)
+                self.assertEqual(run.wait(), 255)
+                run.reader.join(2)
+                self.assertTrue(run.written().endswith(b"^C\r\n"))
+                self.assertEqual(run.left_input(), b"")
+                self.assertEqual(run.modes_now(), run.modes_before)
 
     def test_the_break_is_acted_on_after_the_next_row_is_shown(self):
         # Noted while the program is stopped after a whole pass, so in a

@@ -9,37 +9,29 @@ from harness import (BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, Terminal, Termin
 
 
 class SignalsInATerminal(TerminalTest):
-    def test_termination_signals_give_back_the_modes_and_kill_the_program_with_the_same_signal(self):
-        for name in ("SIGTERM", "SIGHUP", "SIGQUIT"):
+    def assertDiesOf(self, names, press=None):
+        """Each signal, sent during the display (or pressed as a key),
+        kills the program by that signal with the modes given back."""
+        for name in [name for name in names if hasattr(signal, name)]:
             with self.subTest(name):
                 run = self.start_display()
-                if name == "SIGQUIT":
-                    run.terminal.send("C-\\")
+                if press and name in press:
+                    run.terminal.send(press[name])
                 else:
                     os.kill(run.pid(), getattr(signal, name))
                 result = run.result()
                 self.assertEqual(result["status"], -getattr(signal, name))
                 self.assertLeftAsFound(result)
 
+    def test_termination_signals_give_back_the_modes_and_kill_the_program_with_the_same_signal(self):
+        self.assertDiesOf(["SIGTERM", "SIGHUP", "SIGQUIT"], press={"SIGQUIT": "C-\\"})
+
     def test_every_other_signal_that_would_end_it_gives_back_the_modes_first(self):
-        names = ["SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGIO", "SIGPWR",
-                 "SIGSTKFLT", "SIGRTMIN", "SIGRTMAX"]
-        for name in [name for name in names if hasattr(signal, name)]:
-            with self.subTest(name):
-                run = self.start_display()
-                os.kill(run.pid(), getattr(signal, name))
-                result = run.result()
-                self.assertEqual(result["status"], -getattr(signal, name))
-                self.assertLeftAsFound(result)
+        self.assertDiesOf(["SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGIO", "SIGPWR",
+                           "SIGSTKFLT", "SIGRTMIN", "SIGRTMAX"])
 
     def test_fault_signals_restore_the_modes_before_the_default_action(self):
-        for name in ("SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT"):
-            with self.subTest(name):
-                run = self.start_display()
-                os.kill(run.pid(), getattr(signal, name))
-                result = run.result()
-                self.assertEqual(result["status"], -getattr(signal, name))
-                self.assertLeftAsFound(result)
+        self.assertDiesOf(["SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT"])
 
     def test_a_storm_of_window_size_changes_leaves_every_row_whole(self):
         run = self.start_display()
