@@ -2,6 +2,7 @@
 // whatever else it is (a pipe, a file), whose end stands in for a key.
 #include <cerrno>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "console/backend.h"
@@ -49,5 +50,12 @@ bool backend_read_key(char& key)
 bool backend_key_waiting()
 {
     act_on_signals();
-    return input_ready_now(STDIN_FILENO);
+    if (!input_ready_now(STDIN_FILENO))
+        return false;
+    // A terminal that went away is no key when the rows go to it: the next
+    // row's write finds it gone and says so, or its SIGHUP ends the
+    // program. Asked only when the terminal has something to say, so no
+    // pass pays for it.
+    int waiting = 0;
+    return !input_is_terminal() || !output_is_terminal() || ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0;
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-bool output_is_terminal;
+bool output_to_terminal;
 // A terminal that turns a line feed into both (ONLCR) is sent the line
 // feed alone.
 std::string_view line_end = "\r\n";
@@ -46,7 +46,7 @@ void ask_screen_size()
     // A noted signal outranks the write error it came with: a terminal
     // that went away fails every write, and its SIGHUP is on its way.
     act_on_signals();
-    if (error == EIO && hangup_is_taken() && (output_is_terminal || input_is_terminal()))
+    if (error == EIO && hangup_is_taken() && (output_to_terminal || input_is_terminal()))
         wait_ready(-1, false, hangup_grace_ms, false);
     give_back();
     std::string message = "starship-clock: cannot write to the terminal: ";
@@ -60,12 +60,17 @@ void ask_screen_size()
 
 void output_start()
 {
-    output_is_terminal = isatty(STDOUT_FILENO) == 1;
+    output_to_terminal = isatty(STDOUT_FILENO) == 1;
     termios modes{};
-    if (output_is_terminal && tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) &&
+    if (output_to_terminal && tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) &&
         (modes.c_oflag & ONLCR) && !(modes.c_oflag & (OCRNL | ONLRET)))
         line_end = "\n";
     ask_screen_size();
+}
+
+bool output_is_terminal()
+{
+    return output_to_terminal;
 }
 
 std::string_view backend_line_end()

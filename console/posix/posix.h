@@ -73,4 +73,5 @@ void shorten_timer_slack();
 // ---- output.cpp: the screen's bytes ----------------------------------------
 
 void output_start();
+bool output_is_terminal();
 [[noreturn]] void act_on_break();
