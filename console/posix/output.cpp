@@ -103,8 +103,7 @@ void backend_send(std::string_view bytes)
 
 void backend_line_shown()
 {
-    if (break_noted())
-        act_on_break();
+    backend_act_on_noted_break();
     act_on_signals();
 }
 

@@ -113,8 +113,7 @@ void backend_send(std::string_view bytes)
 
 void backend_line_shown()
 {
-    if (break_noted())
-        act_on_break();
+    backend_act_on_noted_break();
 }
 
 // Asking the console is a round trip to it (under wine as long as a row's
