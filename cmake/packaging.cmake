@@ -9,10 +9,24 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two clocks in the terminal, one of them o
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 if(WIN32)
-  # A zip to unpack anywhere: the .exe, the README and the licence side by side.
+  # A zip to unpack anywhere: the stripped .exe with its version resource,
+  # a README.txt that says how to run it and the licence, as Notepad reads
+  # them (.txt, CRLF).
+  enable_language(RC)
+  configure_file(packaging/windows/starship-clock.rc.in starship-clock.rc @ONLY)
+  target_sources(starship-clock PRIVATE ${PROJECT_BINARY_DIR}/starship-clock.rc)
+  # The PE header's link time would make every build's .exe differ.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX LINKER:--no-insert-timestamp STARSHIP_LINKER_NO_TIMESTAMP)
+  if(STARSHIP_LINKER_NO_TIMESTAMP)
+    target_link_options(starship-clock PRIVATE LINKER:--no-insert-timestamp)
+  endif()
+  configure_file(packaging/windows/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS starship-clock RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE DESTINATION .)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
 else()
   include(GNUInstallDirs)
@@ -52,7 +66,13 @@ of a second every hundred passes.")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
-# The sources alone, which build on their own with the README's command.
+# The sources alone, which build on their own with the README's command:
+# the source_tarball target makes them from git (what the commit holds),
+# or with CPack's source package below outside a git checkout.
+add_custom_target(source_tarball
+  COMMAND ${PROJECT_SOURCE_DIR}/packaging/source-tarball ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+          ${PROJECT_NAME}-${PROJECT_VERSION} ${STARSHIP_SOURCE_DATE_EPOCH}
+  VERBATIM)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
 # (Matched against whole paths: the folders are taken from the source
@@ -62,4 +82,6 @@ set(CPACK_SOURCE_IGNORE_FILES
   "^${source_folder}/\\\\.git(/|$)" "^${source_folder}/build[^/]*/"
   "/__pycache__/" "\\\\.pyc$" "~$" "\\\\.sw[op]$" "/#[^/]*#$" "/\\\\.#" "\\\\.orig$" "\\\\.rej$"
   "/\\\\.vscode/" "/\\\\.idea/" "/\\\\.DS_Store$")
+configure_file(packaging/cpack/options.cmake.in cpack-options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-options.cmake)
 include(CPack)

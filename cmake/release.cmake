@@ -3,6 +3,8 @@
 #   STARSHIP_RELEASE_DATE     YYYY-MM-DD
 #   STARSHIP_RELEASE_RFC2822  the same day as a Debian changelog writes it
 #   STARSHIP_RELEASE_NOTES    the entry's items as a Debian changelog's
+#   STARSHIP_SOURCE_DATE_EPOCH  the day's start in seconds since 1970, the
+#                             timestamp of everything in the packages
 file(READ ${PROJECT_SOURCE_DIR}/CHANGELOG.md changelog)
 string(REPLACE ";" "\\;" changelog "${changelog}")
 string(REPLACE "\n" ";" changelog_lines "${changelog}")
@@ -45,6 +47,7 @@ math(EXPR day_of_year "(153 * ${shifted_month} + 2) / 5 + ${day} - 1")
 math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
 math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
 math(EXPR weekday "(${days} + 4) % 7")
+math(EXPR STARSHIP_SOURCE_DATE_EPOCH "${days} * 86400")
 set(weekday_names Sun Mon Tue Wed Thu Fri Sat)
 list(GET weekday_names ${weekday} weekday_name)
 math(EXPR month_index "${month} - 1")
