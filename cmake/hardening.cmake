@@ -9,7 +9,27 @@ if(NOT WIN32 AND NOT STARSHIP_SANITIZE AND NOT STARSHIP_FUZZ)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   set(shipping $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
   add_compile_options($<${shipping}:-fstack-protector-strong>)
-  # Fortified calls need the optimiser, which these build types have.
-  add_compile_options($<${shipping}:-U_FORTIFY_SOURCE> $<${shipping}:-D_FORTIFY_SOURCE=2>)
+  # Fortified calls need the optimiser, which these build types have. A
+  # level in the builder's flags (a distribution's), or one the compiler
+  # sets itself, is kept; else level 3 where the compiler has it, else 2.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+  set(given_flags "${CMAKE_CXX_FLAGS}")
+  if(build_type)
+    string(APPEND given_flags " ${CMAKE_CXX_FLAGS_${build_type}}")
+  endif()
+  if(NOT given_flags MATCHES "_FORTIFY_SOURCE")
+    include(CheckCXXSourceCompiles)
+    set(CMAKE_REQUIRED_FLAGS -O2)
+    check_cxx_source_compiles("#ifdef _FORTIFY_SOURCE\n#error set by the compiler\n#endif\nint main() {}"
+                              STARSHIP_FORTIFY_UNSET)
+    check_cxx_source_compiles("#ifndef __has_builtin\n#error no level 3\n#elif !__has_builtin(__builtin_dynamic_object_size)\n#error no level 3\n#endif\nint main() {}"
+                              STARSHIP_FORTIFY_3)
+    unset(CMAKE_REQUIRED_FLAGS)
+    if(STARSHIP_FORTIFY_UNSET AND STARSHIP_FORTIFY_3)
+      add_compile_options($<${shipping}:-D_FORTIFY_SOURCE=3>)
+    elseif(STARSHIP_FORTIFY_UNSET)
+      add_compile_options($<${shipping}:-D_FORTIFY_SOURCE=2>)
+    endif()
+  endif()
   add_link_options($<${shipping}:LINKER:-z,relro,-z,now>)
 endif()

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A distribution's CXXFLAGS are kept as given: the hardening adds a
+# _FORTIFY_SOURCE level only where the flags name none (level 3 where the
+# compiler has it), and never takes one back with -U_FORTIFY_SOURCE.
+#   check_distribution_flags.sh SOURCE_DIR CXX_COMPILER
+set -euo pipefail
+source_dir=$1
+compiler=$2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+# The level this compiler offers where nothing is given.
+if printf '#if !__has_builtin(__builtin_dynamic_object_size)\n#error\n#endif\n' |
+     "$compiler" -x c++ -O2 -fsyntax-only - 2>/dev/null; then
+  best=-D_FORTIFY_SOURCE=3
+else
+  best=-D_FORTIFY_SOURCE=2
+fi
+
+status=0
+# CXXFLAGS | the _FORTIFY_SOURCE options on the compile line, in order
+while IFS='|' read -r cxxflags expected; do
+  case=$((${case:-0} + 1))
+  CXXFLAGS=$cxxflags cmake -S "$source_dir" -B "$out/$case" "-DCMAKE_CXX_COMPILER=$compiler" -DCMAKE_BUILD_TYPE=Release -DSTARSHIP_TESTS=OFF >/dev/null
+  line=$(grep '"command"' "$out/$case/compile_commands.json" | grep 'clock/main.cpp')
+  found=$(grep -o -E -- '[^ ]*_FORTIFY_SOURCE[^ ]*' <<<"$line" | tr '\n' ' ' | sed 's/ $//')
+  expected=${expected//BEST/$best}
+  optimised=yes
+  for flag in $cxxflags; do grep -q -F -- " $flag " <<<"$line " || optimised="no: $flag lost"; done
+  if [ "$found" = "$expected" ] && [ "$optimised" = yes ]; then
+    echo "ok   CXXFLAGS=\"$cxxflags\": $found"
+  else
+    echo "FAIL CXXFLAGS=\"$cxxflags\": $found (expected $expected; flags kept: $optimised)"
+    status=1
+  fi
+done <<EOF_CASES
+-O2 -D_FORTIFY_SOURCE=3|-D_FORTIFY_SOURCE=3
+-O2 -D_FORTIFY_SOURCE=2|-D_FORTIFY_SOURCE=2
+-O2 -D_FORTIFY_SOURCE=1|-D_FORTIFY_SOURCE=1
+-O2 -U_FORTIFY_SOURCE|-U_FORTIFY_SOURCE
+-O2 -Wp,-D_FORTIFY_SOURCE=3|-Wp,-D_FORTIFY_SOURCE=3
+-O2|BEST
+|BEST
+EOF_CASES
+exit $status
