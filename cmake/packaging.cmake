@@ -52,6 +52,9 @@ else()
   add_custom_target(package_documents ALL DEPENDS starship-clock.1.gz changelog.gz)
   install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The licence itself, beside them; the .deb leaves it out, its copyright
+  # file carrying the same text (packaging/cpack/options.cmake.in).
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
 
   set(CPACK_PACKAGE_DESCRIPTION "A small terminal clock. It prints a banner, waits for one key, then\n\
 redraws two clocks in place many times a second until any key ends it:\n\

@@ -19,6 +19,8 @@ check() {
               ./usr/share/doc/starship-clock/copyright ./usr/share/doc/starship-clock/changelog.gz; do
     grep -q " $file\$" <<<"$contents" || { echo "missing $file"; exit 1; }
   done
+  # The copyright file carries the licence; no second copy.
+  ! grep -q '/LICENSE$' <<<"$contents" || { echo "the licence twice"; exit 1; }
   fields=$(dpkg-deb -f "$deb" Package Version Section Maintainer Depends)
   echo "$fields"
   grep -q "^Version: $version\$" <<<"$fields"
