@@ -51,10 +51,13 @@ else()
     DEPENDS ${PROJECT_BINARY_DIR}/changelog)
   add_custom_target(package_documents ALL DEPENDS starship-clock.1.gz changelog.gz)
   install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_documents)
   # The licence itself, beside them; the .deb leaves it out, its copyright
-  # file carrying the same text (packaging/cpack/options.cmake.in).
+  # file carrying the same text, and the RPM has it where RPMs keep
+  # licences (the components each takes: packaging/cpack/options.cmake.in).
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
+          COMPONENT rpm_licence EXCLUDE_FROM_ALL)
 
   set(CPACK_PACKAGE_DESCRIPTION "A small terminal clock. It prints a banner, waits for one key, then\n\
 redraws two clocks in place many times a second until any key ends it:\n\
@@ -67,6 +70,20 @@ of a second every hundred passes.")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+  # The RPM, with the metadata rpmlint looks for.
+  configure_file(packaging/rpm/changelog.in rpm-changelog @ONLY)
+  set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+  set(CPACK_RPM_PACKAGE_RELEASE 1)
+  set(CPACK_RPM_PACKAGE_LICENSE MIT)
+  set(CPACK_RPM_PACKAGE_SUMMARY "Two clocks in the terminal, one of them on starship time")
+  set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
+  set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${STARSHIP_MAINTAINER}")
+  set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/${PROJECT_NAME}/LICENSE")
+  # The folders every system has belong to its filesystem package.
+  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+      /usr/share/man /usr/share/man/man1 /usr/share/licenses)
 endif()
 
 # The sources alone, which build on their own with the README's command:

@@ -3,6 +3,8 @@
 #   STARSHIP_RELEASE_DATE     YYYY-MM-DD
 #   STARSHIP_RELEASE_RFC2822  the same day as a Debian changelog writes it
 #   STARSHIP_RELEASE_NOTES    the entry's items as a Debian changelog's
+#   STARSHIP_RELEASE_RPM_DATE the same day as an RPM changelog writes it
+#   STARSHIP_RELEASE_RPM_NOTES  the entry's items as an RPM changelog's
 #   STARSHIP_SOURCE_DATE_EPOCH  the day's start in seconds since 1970, the
 #                             timestamp of everything in the packages
 file(READ ${PROJECT_SOURCE_DIR}/CHANGELOG.md changelog)
@@ -10,6 +12,7 @@ string(REPLACE ";" "\\;" changelog "${changelog}")
 string(REPLACE "\n" ";" changelog_lines "${changelog}")
 set(STARSHIP_RELEASE_DATE "")
 set(STARSHIP_RELEASE_NOTES "")
+set(STARSHIP_RELEASE_RPM_NOTES "")
 set(in_entry FALSE)
 foreach(line IN LISTS changelog_lines)
   if(line MATCHES "^## \\[([^]]+)\\]")
@@ -20,8 +23,10 @@ foreach(line IN LISTS changelog_lines)
     endif()
   elseif(in_entry AND line MATCHES "^- (.*)$")
     string(APPEND STARSHIP_RELEASE_NOTES "  * ${CMAKE_MATCH_1}\n")
+    string(APPEND STARSHIP_RELEASE_RPM_NOTES "- ${CMAKE_MATCH_1}\n")
   elseif(in_entry AND line MATCHES "^  (.*)$")
     string(APPEND STARSHIP_RELEASE_NOTES "    ${CMAKE_MATCH_1}\n")
+    string(APPEND STARSHIP_RELEASE_RPM_NOTES "  ${CMAKE_MATCH_1}\n")
   endif()
 endforeach()
 if(NOT STARSHIP_RELEASE_DATE)
@@ -58,3 +63,4 @@ if(day LESS 10)
   set(day_padded 0${day})
 endif()
 set(STARSHIP_RELEASE_RFC2822 "${weekday_name}, ${day_padded} ${month_name} ${year} 00:00:00 +0000")
+set(STARSHIP_RELEASE_RPM_DATE "${weekday_name} ${month_name} ${day_padded} ${year}")
