@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# cpack builds a .deb that lintian finds clean: no error, no warning and no
-# hardening tag but hardening-no-fortify-functions (lintian's own possible
-# false positive), with the default maintainer and with one given.
+# cpack builds a .deb that lintian finds clean, pedantic tags included: no
+# tag but the .comment section's and hardening-no-fortify-functions
+# (lintian's own possible false positive), with the default maintainer and
+# with one given.
 #   check_deb.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 source_dir=$1
@@ -32,11 +33,13 @@ check() {
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/starship-clock/changelog.gz | gzip -dc > "$out/changelog"
   head -1 "$out/changelog" | grep -q "^starship-clock ($version) "
   grep -q -F -- " -- $maintainer  " "$out/changelog"
-  tags=$(lintian -I "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+  tags=$(lintian -I --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' || true)
   echo "lintian: ${tags:-nothing}"
-  bad=$(grep -E '^(E|W): ' <<<"$tags" || true)
-  hardening=$(grep -E ' hardening-' <<<"$tags" | grep -v ' hardening-no-fortify-functions' || true)
-  [ -z "$bad$hardening" ] || { echo "lintian is not clean"; exit 1; }
+  # Nothing but the compiler's .comment section, and lintian's own possible
+  # false positive on fortified calls.
+  bad=$(grep -v -E '^I: starship-clock: (binary-has-unneeded-section \.comment |hardening-no-fortify-functions )' <<<"$tags" |
+        grep -v '^$' || true)
+  [ -z "$bad" ] || { echo "lintian is not clean:"; echo "$bad"; exit 1; }
 }
 
 (cd "$build" && cpack -G DEB -B "$out/default" >/dev/null)
