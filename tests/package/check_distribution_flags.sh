@@ -17,29 +17,39 @@ else
   best=-D_FORTIFY_SOURCE=2
 fi
 
+# A compiler that fortifies on its own, as Ubuntu's does.
+cat >"$out/fortifying-c++" <<EOF_WRAPPER
+#!/bin/sh
+exec "$compiler" -D_FORTIFY_SOURCE=3 "\$@"
+EOF_WRAPPER
+chmod +x "$out/fortifying-c++"
+
 status=0
-# CXXFLAGS | the _FORTIFY_SOURCE options on the compile line, in order
-while IFS='|' read -r cxxflags expected; do
+# compiler | CXXFLAGS | the _FORTIFY_SOURCE options on the compile line, in order
+while IFS='|' read -r which cxxflags expected; do
   case=$((${case:-0} + 1))
-  CXXFLAGS=$cxxflags cmake -S "$source_dir" -B "$out/$case" "-DCMAKE_CXX_COMPILER=$compiler" -DCMAKE_BUILD_TYPE=Release -DSTARSHIP_TESTS=OFF >/dev/null
+  cxx=$compiler
+  [ "$which" = plain ] || cxx=$out/fortifying-c++
+  CXXFLAGS=$cxxflags cmake -S "$source_dir" -B "$out/$case" "-DCMAKE_CXX_COMPILER=$cxx" -DCMAKE_BUILD_TYPE=Release -DSTARSHIP_TESTS=OFF >/dev/null
   line=$(grep '"command"' "$out/$case/compile_commands.json" | grep 'clock/main.cpp')
-  found=$(grep -o -E -- '[^ ]*_FORTIFY_SOURCE[^ ]*' <<<"$line" | tr '\n' ' ' | sed 's/ $//')
+  found=$( (grep -o -E -- '[^ ]*_FORTIFY_SOURCE[^ ]*' <<<"$line" || true) | tr '\n' ' ' | sed 's/ $//')
   expected=${expected//BEST/$best}
   optimised=yes
   for flag in $cxxflags; do grep -q -F -- " $flag " <<<"$line " || optimised="no: $flag lost"; done
   if [ "$found" = "$expected" ] && [ "$optimised" = yes ]; then
-    echo "ok   CXXFLAGS=\"$cxxflags\": $found"
+    echo "ok   $which compiler, CXXFLAGS=\"$cxxflags\": $found"
   else
-    echo "FAIL CXXFLAGS=\"$cxxflags\": $found (expected $expected; flags kept: $optimised)"
+    echo "FAIL $which compiler, CXXFLAGS=\"$cxxflags\": $found (expected $expected; flags kept: $optimised)"
     status=1
   fi
 done <<EOF_CASES
--O2 -D_FORTIFY_SOURCE=3|-D_FORTIFY_SOURCE=3
--O2 -D_FORTIFY_SOURCE=2|-D_FORTIFY_SOURCE=2
--O2 -D_FORTIFY_SOURCE=1|-D_FORTIFY_SOURCE=1
--O2 -U_FORTIFY_SOURCE|-U_FORTIFY_SOURCE
--O2 -Wp,-D_FORTIFY_SOURCE=3|-Wp,-D_FORTIFY_SOURCE=3
--O2|BEST
-|BEST
+plain|-O2 -D_FORTIFY_SOURCE=3|-D_FORTIFY_SOURCE=3
+plain|-O2 -D_FORTIFY_SOURCE=2|-D_FORTIFY_SOURCE=2
+plain|-O2 -D_FORTIFY_SOURCE=1|-D_FORTIFY_SOURCE=1
+plain|-O2 -U_FORTIFY_SOURCE|-U_FORTIFY_SOURCE
+plain|-O2 -Wp,-D_FORTIFY_SOURCE=3|-Wp,-D_FORTIFY_SOURCE=3
+plain|-O2|BEST
+plain||BEST
+fortifying|-O2|
 EOF_CASES
 exit $status
