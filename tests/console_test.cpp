@@ -63,6 +63,25 @@ TEST_F(Screen, TheBreakLineReplacesWhatWasCollected)
     EXPECT_EQ(backend.sent, (Sent{"^C\r\n"}));
 }
 
+TEST_F(Screen, ARedrawClearsOnceBeforeTheNextRowsAndTheStartsClearTakesItsPlace)
+{
+    // Noted before the display's clear, it is that clear.
+    screen_redraw_all();
+    console_clear();
+    console_goto(1, 1);
+    console_write("row");
+    console_end_line();
+    screen_redraw_all();
+    console_goto(1, 1);
+    console_write("row");
+    console_end_line();
+    console_goto(1, 1);
+    console_write("row");
+    console_end_line();
+    EXPECT_EQ(backend.sent, (Sent{"\x1b[H\x1b[2J", "\x1b[Hrow\r\n", "shown", "\x1b[H\x1b[2J\x1b[Hrow\r\n",
+                                  "shown", "\x1b[Hrow\r\n", "shown"}));
+}
+
 class Keys : public testing::Test {
 protected:
     void SetUp() override { reset_backend(); }

@@ -31,6 +31,9 @@ void restore_modes_in_handler();
 void take_signals();
 void give_back_signals();
 bool break_noted();
+// Stops as a background job does until this is the terminal's foreground
+// job, or returns at once where the stop cannot happen.
+void wait_for_foreground();
 // Whether a SIGWINCH came since the last call.
 bool take_resize_note();
 // Whether a hangup would be noted: SIGHUP was not inherited as ignored.
@@ -49,6 +52,9 @@ void act_on_signals();
 // meanwhile, the break key too when with_break. Returns whether fd is
 // ready; an error there is left for the read or write that follows.
 bool wait_ready(int fd, bool for_output, int timeout_ms, bool with_break);
+// The same to a CLOCK_MONOTONIC deadline (nullptr: no limit): > 0 ready,
+// 0 the deadline has passed, < 0 the wait could not be made.
+int wait_ready_until(int fd, bool for_output, const timespec* deadline, bool with_break);
 // A CLOCK_MONOTONIC deadline ms from now, and what is left until one.
 timespec monotonic_in(int ms);
 timespec time_left(const timespec& deadline);
@@ -63,8 +69,12 @@ bool input_ready_now(int fd);
 
 // ---- sleep_clock_nanosleep.cpp or sleep_nanosleep.cpp ----------------------
 
-// Sleeps until the CLOCK_MONOTONIC deadline; false when a signal cut it short.
-bool sleep_until(const timespec& deadline);
+enum class SleepEnd { slept, signal, failed };
+
+// Sleeps until the CLOCK_MONOTONIC deadline, unless a signal cuts it short
+// or the sleep cannot be made (a sandbox that forbids it, a preloaded
+// library that turns the deadline into nonsense).
+SleepEnd sleep_until(const timespec& deadline);
 
 // ---- timer_slack_prctl.cpp or timer_slack_none.cpp -------------------------
 

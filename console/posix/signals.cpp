@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "console/posix/posix.h"
+#include "console/screen.h"
 
 namespace {
 
@@ -154,34 +155,45 @@ bool stop_until_continued(int signo)
     return continue_noted != 0;
 }
 
-// Back from a stop. What was noted meanwhile comes first: the shell's kill
-// of a stopped job is a signal and a SIGCONT. Then the modes are taken
-// again, but only once this is the terminal's foreground job; a job sent on
-// in the background stops until fg.
-void resume()
+// Stops with SIGTTOU, as a background job does, until this is the
+// terminal's foreground job; what is noted meanwhile comes first: the
+// shell's kill of a stopped job is a signal and a SIGCONT. False when left
+// in the background because the stop did not happen.
+bool stop_while_in_background(bool& stopped)
 {
-    continue_noted = 0;
     for (;;) {
         if (fatal_noted)
             die_of(fatal_noted);
         if (!in_background())
-            break;
+            return true;
         if (break_is_noted)
             act_on_break();
         stop_noted = 0;
         if (!stop_until_continued(SIGTTOU))
-            return;
+            return false;
+        stopped = true;
     }
+}
+
+// Back from a stop. The modes are taken again, but only once this is the
+// terminal's foreground job; a job sent on in the background stops until
+// fg. The screen is the display's again only if something else had it.
+void resume(bool stopped)
+{
+    continue_noted = 0;
+    if (!stop_while_in_background(stopped))
+        return;
     take_modes_after_stop();
     resize_noted = 1;
+    if (stopped)
+        screen_redraw_all();
 }
 
 void suspend()
 {
     stop_noted = 0;
     give_back_modes();
-    stop_until_continued(SIGTSTP);
-    resume();
+    resume(stop_until_continued(SIGTSTP));
 }
 
 } // namespace
@@ -203,6 +215,13 @@ void give_back_signals()
         entry.taken = false;
     }
     hangup_taken = false;
+}
+
+void wait_for_foreground()
+{
+    bool stopped = false;
+    stop_while_in_background(stopped);
+    continue_noted = 0;
 }
 
 bool break_noted()
@@ -241,5 +260,5 @@ void act_on_signals()
         suspend();
     // Also after a stop by something other than Ctrl-Z.
     if (continue_noted)
-        resume();
+        resume(false);
 }
