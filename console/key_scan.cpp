@@ -165,7 +165,7 @@ KeyScan scan_joined(const unsigned char* bytes, std::size_t count, bool at_end, 
     bool pair_open = within(previous, regional_indicators);
     for (;;) {
         if (length == count)
-            return at_end ? KeyScan{false, length, false} : more;
+            return {false, length, false, !at_end};
         const KeyScan next = bytes[length] < 0x80 ? single : scan_utf8(bytes + length, count - length, at_end);
         if (next.need_more)
             return more;
