@@ -150,7 +150,13 @@ bool stop_until_continued(int signo)
     continue_noted = 0;
     sigaction(signo, &stop_default, nullptr);
     unblock(signo);
-    raise(signo);
+    // A job in the background is stopped whole, as the terminal stops it
+    // for a write of its modes: a shell marks a job stopped, and continues
+    // it at fg, only once all of it has stopped.
+    if (signo == SIGTTOU)
+        kill(0, signo);
+    else
+        raise(signo);
     sigaction(signo, &before, nullptr);
     return continue_noted != 0;
 }

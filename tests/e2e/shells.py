@@ -63,3 +63,34 @@ def wait_for_state(pid, test, timeout=10.0, what="the process"):
         if time.monotonic() > deadline:
             raise AssertionError("timed out waiting for %s (state %s)" % (what, process_state(pid)))
         time.sleep(0.02)
+
+
+def descendants(pid):
+    """Every process below pid, nearest first."""
+    found = []
+    queue = [pid]
+    while queue:
+        parent = queue.pop(0)
+        try:
+            with open("/proc/%d/task/%d/children" % (parent, parent)) as listed:
+                children = [int(child) for child in listed.read().split()]
+        except OSError:
+            continue
+        found += children
+        queue += children
+    return found
+
+
+def wait_for_program(shell_pid, program, timeout=10.0):
+    """The pid of program once it runs below the shell."""
+    real = os.path.realpath(program)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for pid in descendants(shell_pid):
+            try:
+                if os.path.realpath("/proc/%d/exe" % pid) == real:
+                    return pid
+            except OSError:
+                pass
+        time.sleep(0.02)
+    raise AssertionError("%s did not start" % program)
