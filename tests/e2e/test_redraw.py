@@ -76,6 +76,7 @@ class RedrawAfterAStop(unittest.TestCase):
         # Back at its key read: nothing is cleared before the start key.
         wait_for_state(pid, lambda state: state == "S", what="the key read")
         lines = self.terminal.screen()
+        self.assertIn(BANNER[0], lines, "the banner was wiped")
         at = lines.index(BANNER[0])
         self.assertEqual(lines[at:at + 3], BANNER, lines)
         self.assertTrue(any("Stopped" in line for line in lines), lines)
