@@ -67,7 +67,11 @@ bool key_from_bytes(char& key, std::size_t (*waiting_now)())
     KeyScan scan = key_scan(key_bytes, key_count, false);
     for (;;) {
         if (scan.need_more) {
-            scan = key_scan(key_bytes, key_count, !read_key_byte(false));
+            // The read first, then the count it may have grown: as one
+            // call's arguments their order is the compiler's (clang reads
+            // the count first, and the scan then asks for one byte more).
+            const bool at_end = !read_key_byte(false);
+            scan = key_scan(key_bytes, key_count, at_end);
             continue;
         }
         // What joins a character comes with it, in the same burst. Nothing

@@ -150,6 +150,15 @@ TEST_F(Keys, WhatJoinsACharacterIsReadWithItAndAKeyTypedAheadIsNot)
     }
 }
 
+TEST_F(Keys, AKeyTypedAheadOfAnEscapeSequenceInItsBurstIsNotRead)
+{
+    backend.bursts = {"\x1b[Aq"};
+    char key = 'x';
+    ASSERT_TRUE(key_from_bytes(key, waiting_in_burst));
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(backend.bursts.front(), "q");
+}
+
 TEST_F(Keys, AnEscapeSequenceCutByTheEndOfItsBurstIsSeveralKeys)
 {
     backend.bursts = {"\x1b[", "1~"};
