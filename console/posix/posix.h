@@ -31,9 +31,6 @@ void restore_modes_in_handler();
 void take_signals();
 void give_back_signals();
 bool break_noted();
-// Stops as a background job does until this is the terminal's foreground
-// job, or returns at once where the stop cannot happen.
-void wait_for_foreground();
 // Whether a SIGWINCH came since the last call.
 bool take_resize_note();
 // Whether a hangup would be noted: SIGHUP was not inherited as ignored.
@@ -44,6 +41,26 @@ bool anything_noted(bool with_break);
 // Acts on everything noted but the break key, which is acted on only where
 // its own rule says.
 void act_on_signals();
+// The notes job control takes and leaves.
+int fatal_signal_noted();
+bool take_stop_note();
+void forget_continue_note();
+bool continue_is_noted();
+void note_resize();
+void unblock_signal(int signo);
+// Gives the console back and dies of signo as its default action would.
+[[noreturn]] void die_of(int signo);
+
+// ---- jobs.cpp: job control -------------------------------------------------
+
+// Ctrl-Z: gives the terminal back, stops, and is back when continued.
+void suspend();
+// After a SIGCONT; stopped: whether the program itself was stopped, so
+// that the screen was another job's meanwhile.
+void resume(bool stopped);
+// Stops as a background job does until this is the terminal's foreground
+// job, or returns at once where the stop cannot happen.
+void wait_for_foreground();
 
 // ---- waits.cpp: waiting while acting on signals ----------------------------
 
