@@ -95,13 +95,107 @@ KeyScan scan_utf8(const unsigned char* bytes, std::size_t count, bool at_end)
     return {false, length, false};
 }
 
+// ---- code points that join the character before them ----------------------
+
+struct Range {
+    char32_t first;
+    char32_t last;
+};
+
+// What a terminal shows as part of the character before it: combining
+// marks, variation selectors, emoji modifiers and tag characters. (The zero
+// width joiner and regional indicators have rules of their own.)
+constexpr Range joining[] = {
+    {0x0300, 0x036f},   // combining diacritical marks
+    {0x1ab0, 0x1aff},   // combining diacritical marks extended
+    {0x180b, 0x180d},   // Mongolian free variation selectors
+    {0x180f, 0x180f},
+    {0x1dc0, 0x1dff},   // combining diacritical marks supplement
+    {0x20d0, 0x20ff},   // combining marks for symbols, the keycap among them
+    {0xfe00, 0xfe0f},   // variation selectors, the emoji one among them
+    {0xfe20, 0xfe2f},   // combining half marks
+    {0x1f3fb, 0x1f3ff}, // emoji skin-tone modifiers
+    {0xe0020, 0xe007f}, // tags, as in the flags of Scotland and Wales
+    {0xe0100, 0xe01ef}, // variation selectors supplement
+};
+
+constexpr char32_t zero_width_joiner = 0x200d;
+constexpr Range regional_indicators = {0x1f1e6, 0x1f1ff};
+
+bool within(char32_t point, const Range& range)
+{
+    return point >= range.first && point <= range.last;
+}
+
+bool joins(char32_t point)
+{
+    for (const Range& range : joining)
+        if (within(point, range))
+            return true;
+    return false;
+}
+
+// The code point of a complete, valid character of length bytes.
+char32_t code_point(const unsigned char* bytes, std::size_t length)
+{
+    if (length == 1)
+        return bytes[0];
+    char32_t point = bytes[0] & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        point = (point << 6) | (bytes[i] & 0x3f);
+    return point;
+}
+
+bool is_control(char32_t point)
+{
+    return point < 0x20 || (point >= 0x7f && point < 0xa0);
+}
+
+// One character as a person types or pastes it may be several code points:
+// e and a combining accent, a heart and the emoji variation selector, the
+// two regional indicators of a flag, emoji joined by a zero width joiner.
+// They come in one burst and make one key, so that none is left behind as
+// a key of its own. first is the first code point's scan.
+KeyScan scan_joined(const unsigned char* bytes, std::size_t count, bool at_end, KeyScan first)
+{
+    char32_t previous = code_point(bytes, first.length);
+    if (is_control(previous))
+        return first;
+    std::size_t length = first.length;
+    bool pair_open = within(previous, regional_indicators);
+    for (;;) {
+        if (length == count)
+            return {false, length, false, !at_end};
+        const KeyScan next = bytes[length] < 0x80 ? single : scan_utf8(bytes + length, count - length, at_end);
+        if (next.need_more)
+            return more;
+        const bool valid = bytes[length] < 0x80 || next.length > 1;
+        const char32_t point = valid ? code_point(bytes + length, next.length) : 0;
+        bool joined = false;
+        if (valid && !is_control(point)) {
+            if (previous == zero_width_joiner || joins(point) || point == zero_width_joiner) {
+                joined = true;
+                pair_open = false;
+            } else if (pair_open && within(point, regional_indicators)) {
+                joined = true;
+                pair_open = false; // a third indicator begins the next flag
+            }
+        }
+        if (!joined)
+            return {false, length, false};
+        length += next.length;
+        previous = point;
+    }
+}
+
 KeyScan scan_key(const unsigned char* bytes, std::size_t count, bool at_end, bool alt_allowed)
 {
     if (bytes[0] == escape)
         return scan_escape(bytes, count, at_end, alt_allowed);
-    if (bytes[0] < 0x80)
-        return single;
-    return scan_utf8(bytes, count, at_end);
+    const KeyScan first = bytes[0] < 0x80 ? single : scan_utf8(bytes, count, at_end);
+    if (first.need_more || (bytes[0] >= 0x80 && first.length == 1))
+        return first; // cut short, or not a character
+    return scan_joined(bytes, count, at_end, first);
 }
 
 } // namespace

@@ -9,6 +9,10 @@
 namespace {
 
 std::string line_buffer;
+bool display_begun;
+bool redraw_due;
+
+constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J";
 
 } // namespace
 
@@ -23,6 +27,12 @@ void screen_send()
 void screen_discard()
 {
     line_buffer.clear();
+}
+
+void screen_redraw_all()
+{
+    if (display_begun)
+        redraw_due = true;
 }
 
 void screen_write_line_now(std::string_view text)
@@ -46,7 +56,13 @@ void console_end_line()
 
 void console_clear()
 {
-    line_buffer += "\x1b[H\x1b[2J";
+    // What changed before the clear is cleared with it.
+    int columns = 0;
+    int rows = 0;
+    backend_screen_size(columns, rows);
+    display_begun = true;
+    redraw_due = false;
+    line_buffer += clear_sequence;
     screen_send();
 }
 
@@ -55,6 +71,10 @@ void console_goto(int column, int row)
     int columns = 0;
     int rows = 0;
     backend_screen_size(columns, rows);
+    if (redraw_due) {
+        redraw_due = false;
+        line_buffer += clear_sequence;
+    }
     if (column < 1 || row < 1 || column > columns || row > rows)
         return;
     if (column == 1 && row == 1) {

@@ -1,4 +1,6 @@
+#include <deque>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,25 @@ TEST_F(Screen, TheBreakLineReplacesWhatWasCollected)
     EXPECT_EQ(backend.sent, (Sent{"^C\r\n"}));
 }
 
+TEST_F(Screen, ARedrawClearsOnceBeforeTheNextRowsAndTheStartsClearTakesItsPlace)
+{
+    // Noted before the display's clear, it is that clear.
+    screen_redraw_all();
+    console_clear();
+    console_goto(1, 1);
+    console_write("row");
+    console_end_line();
+    screen_redraw_all();
+    console_goto(1, 1);
+    console_write("row");
+    console_end_line();
+    console_goto(1, 1);
+    console_write("row");
+    console_end_line();
+    EXPECT_EQ(backend.sent, (Sent{"\x1b[H\x1b[2J", "\x1b[Hrow\r\n", "shown", "\x1b[H\x1b[2J\x1b[Hrow\r\n",
+                                  "shown", "\x1b[Hrow\r\n", "shown"}));
+}
+
 class Keys : public testing::Test {
 protected:
     void SetUp() override { reset_backend(); }
@@ -92,6 +113,50 @@ TEST_F(Keys, SplitsBurstsIntoKeysAndTwoPartKeys)
 {
     backend.bursts = {"ab", "\x1b[A", "\x1b", "\x1bx", "\x1b\x1b[B"};
     EXPECT_EQ(keys(), (std::vector<std::string>{"a", "b", "0+A", "\x1b", "0+x", "0+B"}));
+}
+
+// The rest of the burst being read, as FIONREAD tells it.
+std::size_t waiting_in_burst()
+{
+    return backend.bursts.empty() ? 0 : backend.bursts.front().size();
+}
+
+TEST_F(Keys, WhatJoinsACharacterIsReadWithItAndAKeyTypedAheadIsNot)
+{
+    // (bursts, the bytes the first key takes, what stays unread)
+    const std::vector<std::tuple<std::deque<std::string>, std::size_t, std::string>> cases = {
+        {{"e\xcc\x81"}, 3, ""},
+        {{"ab"}, 1, "b"},
+        {{"e\xcc\x81" "b"}, 3, "b"},
+        {{"\xe2\x9d\xa4\xef\xb8\x8f"}, 6, ""},
+        {{"\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa"}, 8, ""},
+        {{"e", "\xcc\x81"}, 1, "\xcc\x81"}, // another burst: another key
+    };
+    for (const auto& [bursts, length, left] : cases) {
+        reset_backend();
+        backend.bursts = bursts;
+        std::size_t total = 0;
+        for (const std::string& burst : bursts)
+            total += burst.size();
+        char key = 0;
+        ASSERT_TRUE(key_from_bytes(key, waiting_in_burst));
+        std::string unread;
+        for (const std::string& burst : backend.bursts)
+            unread += burst;
+        EXPECT_EQ(key, bursts.front()[0]);
+        EXPECT_EQ(total - unread.size(), length) << bursts.front();
+        EXPECT_EQ(unread, left) << bursts.front();
+        EXPECT_FALSE(keys_waiting()) << "nothing read ahead: " << bursts.front();
+    }
+}
+
+TEST_F(Keys, AKeyTypedAheadOfAnEscapeSequenceInItsBurstIsNotRead)
+{
+    backend.bursts = {"\x1b[Aq"};
+    char key = 'x';
+    ASSERT_TRUE(key_from_bytes(key, waiting_in_burst));
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(backend.bursts.front(), "q");
 }
 
 TEST_F(Keys, AnEscapeSequenceCutByTheEndOfItsBurstIsSeveralKeys)

@@ -29,6 +29,7 @@ TEST_P(KeyScanTable, FindsTheFirstKey)
     if (!c.expected.need_more) {
         EXPECT_EQ(scan.length, c.expected.length);
         EXPECT_EQ(scan.two_part, c.expected.two_part);
+        EXPECT_EQ(scan.may_join, c.expected.may_join);
     }
 }
 
@@ -36,6 +37,8 @@ constexpr KeyScan more{true, 0, false};
 constexpr KeyScan one{false, 1, false};
 KeyScan two_part(std::size_t length) { return {false, length, true}; }
 KeyScan character(std::size_t length) { return {false, length, false}; }
+// Complete so far, but what is still waiting may join it.
+KeyScan joinable(std::size_t length) { return {false, length, false, true}; }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyScanTable, testing::Values(
     ScanCase{"letter", "q", true, one},
@@ -80,7 +83,39 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyScanTable, testing::Values(
     ScanCase{"above_unicode", "\xf4\x90\x80\x80", true, one},
     ScanCase{"stray_continuation", "\x80", true, one},
     ScanCase{"lead_then_ascii", "\xc3q", false, one},
-    ScanCase{"invalid_lead", "\xff", true, one}),
+    ScanCase{"invalid_lead", "\xff", true, one},
+    // One character of several code points is one key: e and a combining
+    // acute, the heart and its emoji selector, a flag's two indicators.
+    ScanCase{"letter_may_take_a_mark", "e", false, joinable(1)},
+    ScanCase{"e_combining_acute", "e\xcc\x81", true, character(3)},
+    ScanCase{"e_combining_acute_may_go_on", "e\xcc\x81", false, joinable(3)},
+    ScanCase{"e_then_mark_cut_short", "e\xcc", true, one},
+    ScanCase{"e_then_mark_may_go_on", "e\xcc", false, more},
+    ScanCase{"e_acute_may_take_a_mark", "\xc3\xa9", false, joinable(2)},
+    ScanCase{"letter_then_letter", "ab", false, one},
+    ScanCase{"two_marks", "a\xcc\x81\xcc\xa3x", true, character(5)},
+    ScanCase{"heart_emoji_selector", "\xe2\x9d\xa4\xef\xb8\x8f", true, character(6)},
+    ScanCase{"heart_text_selector", "\xe2\x9d\xa4\xef\xb8\x8eq", false, character(6)},
+    ScanCase{"keycap_one", "1\xef\xb8\x8f\xe2\x83\xa3", true, character(7)},
+    ScanCase{"flag", "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa", true, character(8)},
+    ScanCase{"flag_then_half_a_flag", "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa\xf0\x9f\x87\xab", true, character(8)},
+    ScanCase{"lone_indicator", "\xf0\x9f\x87\xa9", true, character(4)},
+    ScanCase{"indicator_may_pair", "\xf0\x9f\x87\xa9", false, joinable(4)},
+    ScanCase{"skin_tone", "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", true, character(8)},
+    ScanCase{"zwj_family", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7", true,
+             character(18)},
+    ScanCase{"zwj_may_go_on", "\xf0\x9f\x91\xa8\xe2\x80\x8d", false, joinable(7)},
+    ScanCase{"zwj_at_the_end", "\xf0\x9f\x91\xa8\xe2\x80\x8d", true, character(7)},
+    ScanCase{"zwj_takes_a_letter", "a\xe2\x80\x8d" "bc", true, character(5)},
+    ScanCase{"tag_flag", "\xf0\x9f\x8f\xb4\xf3\xa0\x81\xa7\xf3\xa0\x81\xa2\xf3\xa0\x81\xbf", true,
+             character(16)},
+    ScanCase{"mark_after_control", "\r\xcc\x81", false, one},
+    ScanCase{"letter_then_control", "q\r", false, one},
+    ScanCase{"letter_then_escape", "q\x1b[A", false, one},
+    ScanCase{"letter_then_broken_byte", "q\xff", false, one},
+    ScanCase{"joiner_then_control", "a\xe2\x80\x8d\x03", true, character(4)},
+    ScanCase{"alt_e_combining_acute", "\x1b" "e\xcc\x81", true, two_part(4)},
+    ScanCase{"alt_letter_takes_no_mark_later", "\x1b" "e", false, two_part(2)}),
     [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyScan, SplitsABurstIntoKeysWithoutReadingPastIt)
@@ -96,6 +131,23 @@ TEST(KeyScan, SplitsABurstIntoKeysWithoutReadingPastIt)
         at += scan.length;
     }
     EXPECT_EQ(shape, "S211");
+}
+
+TEST(KeyScan, APastedLineOfJoinedCharactersSplitsAtEachCharacter)
+{
+    // e-acute as two code points, a flag, a thumbs-up with its skin tone,
+    // then a plain letter.
+    const std::string burst = "e\xcc\x81\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbdz";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(burst.data());
+    std::size_t at = 0;
+    std::string shape;
+    while (at < burst.size()) {
+        const KeyScan scan = key_scan(bytes + at, burst.size() - at, true);
+        ASSERT_FALSE(scan.need_more);
+        shape += std::to_string(scan.length) + " ";
+        at += scan.length;
+    }
+    EXPECT_EQ(shape, "3 8 8 1 ");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Keys from standard input: a terminal without line input or echo, or
 // whatever else it is (a pipe, a file), whose end stands in for a key.
 #include <cerrno>
+#include <cstddef>
+#include <ctime>
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -14,13 +16,26 @@ namespace {
 // Bytes of one escape sequence arrive together; a longer gap ends the key.
 constexpr int burst_ms = 25;
 
+// What is waiting to be read, terminal or pipe; 0 where it cannot be told.
+std::size_t bytes_waiting()
+{
+    int waiting = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting < 0)
+        return 0;
+    return static_cast<std::size_t>(waiting);
+}
+
 } // namespace
 
 KeyByte backend_read_key_byte(unsigned char& byte, bool first)
 {
     for (;;) {
         // Waiting for a first byte is waiting for a key: a break ends it.
-        if (!wait_ready(STDIN_FILENO, false, first ? -1 : burst_ms, first))
+        const timespec burst_end = monotonic_in(burst_ms);
+        const int ready = wait_ready_until(STDIN_FILENO, false, first ? nullptr : &burst_end, first);
+        // A wait that cannot be made leaves the read to wait for a first
+        // byte; the rest of a burst is only what is there already.
+        if (ready == 0 || (ready < 0 && !first && !input_ready_now(STDIN_FILENO)))
             return KeyByte::burst_over;
         const ssize_t n = read(STDIN_FILENO, &byte, 1);
         if (n == 1)
@@ -39,7 +54,7 @@ void backend_act_on_noted_break()
 
 bool backend_read_key(char& key)
 {
-    if (key_from_bytes(key))
+    if (key_from_bytes(key, bytes_waiting))
         return true;
     // A terminal that went away has its SIGHUP noted by now, or soon.
     backend_act_on_noted_break();

@@ -31,14 +31,21 @@ void derive_clock_modes()
 void modes_start()
 {
     stdin_is_terminal = isatty(STDIN_FILENO) == 1;
-    if (stdin_is_terminal && tcgetattr(STDIN_FILENO, &found_modes) == 0)
+    if (stdin_is_terminal)
         terminal = STDIN_FILENO;
-    else if (isatty(STDOUT_FILENO) == 1 && tcgetattr(STDOUT_FILENO, &found_modes) == 0)
+    else if (isatty(STDOUT_FILENO) == 1)
         terminal = STDOUT_FILENO;
-    if (terminal >= 0) {
-        derive_clock_modes();
-        take_modes();
+    if (terminal < 0)
+        return;
+    // Read in the background, the modes would be those of the shell's line
+    // editor, not the ones to give back.
+    wait_for_foreground();
+    if (tcgetattr(terminal, &found_modes) != 0) {
+        terminal = -1;
+        return;
     }
+    derive_clock_modes();
+    take_modes();
 }
 
 bool input_is_terminal()

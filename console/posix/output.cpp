@@ -28,6 +28,9 @@ int screen_rows = 25;
 // from the shell; this long it may take to come.
 constexpr int hangup_grace_ms = 250;
 
+// The break is being acted on: its "^C" is on its way out.
+bool breaking;
+
 void ask_screen_size()
 {
     winsize size{};
@@ -43,11 +46,21 @@ void ask_screen_size()
 
 [[noreturn]] void fail_output(int error)
 {
+    // The break's own "^C" went nowhere: the break ends the program all
+    // the same, and says nothing of the write.
+    if (breaking) {
+        give_back();
+        std::exit(255);
+    }
     // A noted signal outranks the write error it came with: a terminal
-    // that went away fails every write, and its SIGHUP is on its way.
+    // that went away fails every write, and its SIGHUP is on its way. So
+    // does a break: Ctrl-C with the output in a pipeline ends the reader
+    // too, and the write after it fails.
     act_on_signals();
+    if (break_noted())
+        act_on_break();
     if (error == EIO && hangup_is_taken() && (output_to_terminal || input_is_terminal()))
-        wait_ready(-1, false, hangup_grace_ms, false);
+        wait_ready(-1, false, hangup_grace_ms, true);
     give_back();
     std::string message = "starship-clock: cannot write to the terminal: ";
     message += std::strerror(error);
@@ -109,14 +122,22 @@ void backend_line_shown()
 
 void backend_screen_size(int& columns, int& rows)
 {
-    if (take_resize_note())
+    if (take_resize_note()) {
+        const int columns_before = screen_columns;
+        const int rows_before = screen_rows;
         ask_screen_size();
+        // A terminal wraps, cuts or rejoins what it shows when its size
+        // changes: pieces of the rows would stay beside and below them.
+        if (screen_columns != columns_before || screen_rows != rows_before)
+            screen_redraw_all();
+    }
     columns = screen_columns;
     rows = screen_rows;
 }
 
 void act_on_break()
 {
+    breaking = true;
     keys_discard();
     screen_discard();
     // In the background the terminal, its input and its screen are the

@@ -41,6 +41,26 @@ bool anything_noted(bool with_break);
 // Acts on everything noted but the break key, which is acted on only where
 // its own rule says.
 void act_on_signals();
+// The notes job control takes and leaves.
+int fatal_signal_noted();
+bool take_stop_note();
+void forget_continue_note();
+bool continue_is_noted();
+void note_resize();
+void unblock_signal(int signo);
+// Gives the console back and dies of signo as its default action would.
+[[noreturn]] void die_of(int signo);
+
+// ---- jobs.cpp: job control -------------------------------------------------
+
+// Ctrl-Z: gives the terminal back, stops, and is back when continued.
+void suspend();
+// After a SIGCONT; stopped: whether the program itself was stopped, so
+// that the screen was another job's meanwhile.
+void resume(bool stopped);
+// Stops as a background job does until this is the terminal's foreground
+// job, or returns at once where the stop cannot happen.
+void wait_for_foreground();
 
 // ---- waits.cpp: waiting while acting on signals ----------------------------
 
@@ -49,6 +69,9 @@ void act_on_signals();
 // meanwhile, the break key too when with_break. Returns whether fd is
 // ready; an error there is left for the read or write that follows.
 bool wait_ready(int fd, bool for_output, int timeout_ms, bool with_break);
+// The same to a CLOCK_MONOTONIC deadline (nullptr: no limit): > 0 ready,
+// 0 the deadline has passed, < 0 the wait could not be made.
+int wait_ready_until(int fd, bool for_output, const timespec* deadline, bool with_break);
 // A CLOCK_MONOTONIC deadline ms from now, and what is left until one.
 timespec monotonic_in(int ms);
 timespec time_left(const timespec& deadline);
@@ -63,8 +86,12 @@ bool input_ready_now(int fd);
 
 // ---- sleep_clock_nanosleep.cpp or sleep_nanosleep.cpp ----------------------
 
-// Sleeps until the CLOCK_MONOTONIC deadline; false when a signal cut it short.
-bool sleep_until(const timespec& deadline);
+enum class SleepEnd { slept, signal, failed };
+
+// Sleeps until the CLOCK_MONOTONIC deadline, unless a signal cuts it short
+// or the sleep cannot be made (a sandbox that forbids it, a preloaded
+// library that turns the deadline into nonsense).
+SleepEnd sleep_until(const timespec& deadline);
 
 // ---- timer_slack_prctl.cpp or timer_slack_none.cpp -------------------------
 

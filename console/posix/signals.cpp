@@ -36,7 +36,7 @@ extern "C" void note_break(int) { break_is_noted = 1; }
 extern "C" void note_fatal(int signo) { fatal_noted = signo; }
 extern "C" void note_stop(int) { stop_noted = 1; }
 extern "C" void note_continue(int) { continue_noted = 1; }
-extern "C" void note_resize(int) { resize_noted = 1; }
+extern "C" void note_resize_signal(int) { resize_noted = 1; }
 
 // The one handler that acts: the program is dying of a fault, so put the
 // modes back with async-signal-safe calls and let the default action run.
@@ -100,7 +100,7 @@ void take_signal(TakenSignal& entry)
     case Role::ending: action.sa_handler = note_fatal; break;
     case Role::stop: action.sa_handler = note_stop; break;
     case Role::resume: action.sa_handler = note_continue; action.sa_flags = SA_RESTART; break;
-    case Role::resize: action.sa_handler = note_resize; action.sa_flags = SA_RESTART; break;
+    case Role::resize: action.sa_handler = note_resize_signal; action.sa_flags = SA_RESTART; break;
     case Role::write_error: action.sa_handler = SIG_IGN; break;
     case Role::fault: action.sa_handler = restore_and_crash; action.sa_flags = SA_RESETHAND | SA_NODEFER; break;
     }
@@ -127,6 +127,13 @@ void unblock(int signo)
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
+} // namespace
+
+void unblock_signal(int signo)
+{
+    unblock(signo);
+}
+
 [[noreturn]] void die_of(int signo)
 {
     give_back();
@@ -135,56 +142,6 @@ void unblock(int signo)
     raise(signo);
     _exit(128 + signo);
 }
-
-// Stops the program with signo's default action; false when the stop did
-// not happen (an orphaned job, or a stop signal inherited as ignored).
-bool stop_until_continued(int signo)
-{
-    struct sigaction stop_default {};
-    stop_default.sa_handler = SIG_DFL;
-    sigemptyset(&stop_default.sa_mask);
-    struct sigaction before {};
-    if (sigaction(signo, nullptr, &before) != 0 || before.sa_handler == SIG_IGN)
-        return false;
-    continue_noted = 0;
-    sigaction(signo, &stop_default, nullptr);
-    unblock(signo);
-    raise(signo);
-    sigaction(signo, &before, nullptr);
-    return continue_noted != 0;
-}
-
-// Back from a stop. What was noted meanwhile comes first: the shell's kill
-// of a stopped job is a signal and a SIGCONT. Then the modes are taken
-// again, but only once this is the terminal's foreground job; a job sent on
-// in the background stops until fg.
-void resume()
-{
-    continue_noted = 0;
-    for (;;) {
-        if (fatal_noted)
-            die_of(fatal_noted);
-        if (!in_background())
-            break;
-        if (break_is_noted)
-            act_on_break();
-        stop_noted = 0;
-        if (!stop_until_continued(SIGTTOU))
-            return;
-    }
-    take_modes_after_stop();
-    resize_noted = 1;
-}
-
-void suspend()
-{
-    stop_noted = 0;
-    give_back_modes();
-    stop_until_continued(SIGTSTP);
-    resume();
-}
-
-} // namespace
 
 void take_signals()
 {
@@ -228,6 +185,33 @@ const sigset_t& noting_signals()
     return noting;
 }
 
+int fatal_signal_noted()
+{
+    return fatal_noted;
+}
+
+bool take_stop_note()
+{
+    const bool noted = stop_noted != 0;
+    stop_noted = 0;
+    return noted;
+}
+
+void forget_continue_note()
+{
+    continue_noted = 0;
+}
+
+bool continue_is_noted()
+{
+    return continue_noted != 0;
+}
+
+void note_resize()
+{
+    resize_noted = 1;
+}
+
 bool anything_noted(bool with_break)
 {
     return fatal_noted || stop_noted || continue_noted || (with_break && break_is_noted);
@@ -237,9 +221,9 @@ void act_on_signals()
 {
     if (fatal_noted)
         die_of(fatal_noted);
-    if (stop_noted)
+    if (take_stop_note())
         suspend();
     // Also after a stop by something other than Ctrl-Z.
     if (continue_noted)
-        resume();
+        resume(false);
 }

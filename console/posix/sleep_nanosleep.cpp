@@ -5,13 +5,13 @@
 
 #include "console/posix/posix.h"
 
-bool sleep_until(const timespec& deadline)
+SleepEnd sleep_until(const timespec& deadline)
 {
     for (;;) {
         const timespec left = time_left(deadline);
         if (left.tv_sec == 0 && left.tv_nsec == 0)
-            return true;
-        if (nanosleep(&left, nullptr) != 0 && errno == EINTR)
-            return false;
+            return SleepEnd::slept;
+        if (nanosleep(&left, nullptr) != 0)
+            return errno == EINTR ? SleepEnd::signal : SleepEnd::failed;
     }
 }

@@ -34,9 +34,8 @@ timespec monotonic_in(int ms)
     return deadline;
 }
 
-bool wait_ready(int fd, bool for_output, int timeout_ms, bool with_break)
+int wait_ready_until(int fd, bool for_output, const timespec* deadline, bool with_break)
 {
-    const timespec deadline = monotonic_in(timeout_ms < 0 ? 0 : timeout_ms);
     for (;;) {
         sigset_t previous;
         sigprocmask(SIG_BLOCK, &noting_signals(), &previous);
@@ -47,15 +46,21 @@ bool wait_ready(int fd, bool for_output, int timeout_ms, bool with_break)
             act_on_signals();
             continue;
         }
-        const timespec left = time_left(deadline);
-        const int ready = wait_for_fd(fd, for_output, timeout_ms < 0 ? nullptr : &left, previous);
+        timespec left{};
+        if (deadline != nullptr)
+            left = time_left(*deadline);
+        const int ready = wait_for_fd(fd, for_output, deadline != nullptr ? &left : nullptr, previous);
         const int error = errno;
         sigprocmask(SIG_SETMASK, &previous, nullptr);
-        if (ready > 0)
-            return true;
-        if (ready == 0)
-            return false;
+        if (ready >= 0)
+            return ready > 0 ? 1 : 0;
         if (error != EINTR)
-            return true;
+            return -1;
     }
+}
+
+bool wait_ready(int fd, bool for_output, int timeout_ms, bool with_break)
+{
+    const timespec deadline = monotonic_in(timeout_ms < 0 ? 0 : timeout_ms);
+    return wait_ready_until(fd, for_output, timeout_ms < 0 ? nullptr : &deadline, with_break) != 0;
 }

@@ -1,0 +1,90 @@
+"""After a stop and after a resize, the display is drawn anew: the two
+rows stand alone on the screen, as after the start."""
+import unittest
+
+from harness import BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, TerminalTest, fields
+from shells import Shell, process_state, wait_for_state
+
+
+def rows_alone(lines):
+    """Both clock rows on rows 1 and 2, and nothing else on the screen."""
+    fields(NORMAL_ROW.match(lines[0]))
+    fields(STARSHIP_ROW.match(lines[1]))
+    return all(line == "" for line in lines[2:])
+
+
+def wrapped_rows_alone(lines, columns):
+    """Both rows wrapped at columns, each on two rows, and nothing else."""
+    fields(NORMAL_ROW.match(lines[0] + lines[1]))
+    fields(STARSHIP_ROW.match(lines[2] + lines[3]))
+    return len(lines[0]) == columns and len(lines[2]) == columns and all(line == "" for line in lines[4:])
+
+
+class RedrawAfterAResize(TerminalTest):
+    def test_each_size_change_leaves_the_two_rows_alone(self):
+        run = self.start_display(width=80, height=24)
+        for width, height in ((20, 6), (80, 24), (20, 6), (80, 24)):
+            run.terminal.tmux("resize-window", "-x", str(width), "-y", str(height))
+            if width == 20:
+                run.terminal.wait_for(lambda lines: len(lines) == height and wrapped_rows_alone(lines, width),
+                                      what="the wrapped rows alone at %dx%d" % (width, height))
+            else:
+                run.terminal.wait_for(lambda lines: len(lines) == height and rows_alone(lines),
+                                      what="the rows alone at %dx%d" % (width, height))
+        run.terminal.send("q")
+        result = run.result()
+        self.assertEqual(result["status"], 0)
+        self.assertEqual(result["left"], "q")
+        self.assertLeftAsFound(result)
+
+
+class RedrawAfterAStop(unittest.TestCase):
+    def setUp(self):
+        self.shell = Shell("bash")
+        self.addCleanup(self.shell.close)
+        self.terminal = self.shell.terminal
+
+    def start_and_stop(self, place):
+        """The program as the shell's job, stopped with Ctrl-Z at place; its pid."""
+        self.shell.clear()
+        self.shell.type_line(PROGRAM)
+        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
+        if place == "display":
+            self.terminal.send("x")
+            self.terminal.wait_for(rows_alone, what="the display")
+        self.terminal.send("C-z")
+        self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
+        self.shell.type_line("echo pid=$(jobs -p %1)")
+        lines = self.terminal.wait_for(lambda lines: any(line.startswith("pid=") for line in lines),
+                                       what="the job's pid")
+        return int(next(line for line in lines if line.startswith("pid="))[4:])
+
+    def end(self):
+        self.terminal.send("q")
+        self.terminal.wait_for(lambda lines: lines[2].startswith("$ q"), what="the key left for the shell")
+
+    def test_fg_draws_the_display_anew(self):
+        self.start_and_stop("display")
+        self.shell.type_line("fg")
+        self.terminal.wait_for(rows_alone, what="the rows alone after fg")
+        self.end()
+
+    def test_fg_at_the_banner_leaves_the_banner_and_the_start_clears_as_ever(self):
+        pid = self.start_and_stop("banner")
+        self.shell.type_line("fg")
+        wait_for_state(pid, lambda state: state not in ("T", None), what="the job to go on")
+        # Back at its key read: nothing is cleared before the start key.
+        wait_for_state(pid, lambda state: state == "S", what="the key read")
+        lines = self.terminal.screen()
+        self.assertIn(BANNER[0], lines, "the banner was wiped")
+        at = lines.index(BANNER[0])
+        self.assertEqual(lines[at:at + 3], BANNER, lines)
+        self.assertTrue(any("Stopped" in line for line in lines), lines)
+        self.assertEqual(process_state(pid), "S")
+        self.terminal.send("x")
+        self.terminal.wait_for(rows_alone, what="the rows alone after the start key")
+        self.end()
+
+
+if __name__ == "__main__":
+    unittest.main()
