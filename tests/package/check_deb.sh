@@ -30,7 +30,8 @@ check() {
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/starship-clock/changelog.gz | gzip -dc > "$out/changelog"
   head -1 "$out/changelog" | grep -q "^starship-clock ($version) "
   grep -q -F -- " -- $maintainer  " "$out/changelog"
-  tags=$(lintian -I "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+  # lintian leaves files of its own in TMPDIR.
+  tags=$(TMPDIR="$out" lintian -I "$deb" 2>&1 | grep -v '^running with root privileges' || true)
   echo "lintian: ${tags:-nothing}"
   bad=$(grep -E '^(E|W): ' <<<"$tags" || true)
   hardening=$(grep -E ' hardening-' <<<"$tags" | grep -v ' hardening-no-fortify-functions' || true)
