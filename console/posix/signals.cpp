@@ -31,6 +31,9 @@ TakenSignal taken_signals[most_signals];
 std::size_t taken_count;
 sigset_t noting;
 bool hangup_taken;
+// Sent on with bg while SIGTTOU is ignored, so running without the
+// terminal's modes; fg sends a running job no SIGCONT.
+bool running_in_background;
 
 extern "C" void note_break(int) { break_is_noted = 1; }
 extern "C" void note_fatal(int signo) { fatal_noted = signo; }
@@ -169,9 +172,12 @@ void resume()
         if (break_is_noted)
             act_on_break();
         stop_noted = 0;
-        if (!stop_until_continued(SIGTTOU))
+        if (!stop_until_continued(SIGTTOU)) {
+            running_in_background = true;
             return;
+        }
     }
+    running_in_background = false;
     take_modes_after_stop();
     resize_noted = 1;
 }
@@ -240,6 +246,6 @@ void act_on_signals()
     if (stop_noted)
         suspend();
     // Also after a stop by something other than Ctrl-Z.
-    if (continue_noted)
+    if (continue_noted || (running_in_background && !in_background()))
         resume();
 }

@@ -58,6 +58,22 @@ void pause_ms(long ms)
     }
 }
 
+// Whether bytes end with the starship row's label and a line end (a line
+// feed alone where the terminal adds the carriage return).
+bool ends_a_pass(const char* bytes, size_t count)
+{
+    static const char label[] = "starship time";
+    size_t end = count;
+    if (end > 0 && bytes[end - 1] == '\n')
+        --end;
+    else
+        return false;
+    if (end > 0 && bytes[end - 1] == '\r')
+        --end;
+    const size_t length = sizeof label - 1;
+    return end >= length && std::memcmp(bytes + end - length, label, length) == 0;
+}
+
 } // namespace
 
 extern "C" tm* localtime_r(const time_t* seconds, tm* local)
@@ -74,11 +90,8 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count)
     using Real = ssize_t (*)(int, const void*, size_t);
     static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "write"));
     const ssize_t written = real(fd, bytes, count);
-    static const char pass_end[] = "starship time\r\n";
-    const size_t end_length = sizeof pass_end - 1;
-    if (fd == STDOUT_FILENO && written == static_cast<ssize_t>(count) && count >= end_length &&
-        std::memcmp(static_cast<const char*>(bytes) + count - end_length, pass_end, end_length) == 0 &&
-        shim_is("pause-after-rows")) {
+    if (fd == STDOUT_FILENO && written == static_cast<ssize_t>(count) &&
+        ends_a_pass(static_cast<const char*>(bytes), count) && shim_is("pause-after-rows")) {
         const int saved = errno;
         pause_ms(300);
         errno = saved;

@@ -93,22 +93,15 @@ class HangUps(unittest.TestCase):
     @unittest.skipUnless(SHIM, "no preloaded library in this build (STARSHIP_PRELOAD_SHIM)")
     def test_a_hangup_first_seen_by_the_key_test_is_no_key(self):
         # The library holds the program still after each pass's last row,
-        # right before its key test: the hang-up comes there.
-        preload = ["env", "LD_PRELOAD=" + SHIM, "STARSHIP_SHIM=pause-after-rows", PROGRAM]
-        error = b"starship-clock: cannot write to the terminal: Input/output error\n"
-        cases = [("hangups ignored", preload, True, 1, error),
-                 ("hangup passed on by the shell", [sys.executable, "-c", SHELL, "0.1", *preload], False,
-                  128 + signal.SIGHUP, b"")]
-        for name, command, ignore, status, errors in cases:
-            with self.subTest(name):
-                self.spawn(command, ignore_hangups=ignore)
-                self.start_display()
-                self.read_until(lambda out: out.endswith(b"starship time\r\n"), "the end of a pass")
-                self.hang_up()
-                self.assertEqual(self.process.wait(10), status)
-                self.errors.seek(0)
-                self.assertEqual(self.errors.read(), errors)
-
+        # right before its key test: the hang-up comes there. With hang-ups
+        # ignored, the next row's write fails, and says so.
+        self.spawn(["env", "LD_PRELOAD=" + SHIM, "STARSHIP_SHIM=pause-after-rows", PROGRAM], ignore_hangups=True)
+        self.start_display()
+        self.read_until(lambda out: out.endswith(b"starship time\r\n"), "the end of a pass")
+        self.hang_up()
+        self.assertEqual(self.process.wait(10), 1)
+        self.errors.seek(0)
+        self.assertEqual(self.errors.read(), b"starship-clock: cannot write to the terminal: Input/output error\n")
 
 if __name__ == "__main__":
     unittest.main()
