@@ -73,7 +73,11 @@ class HangUps(unittest.TestCase):
             if time.monotonic() > deadline:
                 raise AssertionError("timed out waiting for %s: %r" % (what, self.output[-300:]))
             if select.select([self.master], [], [], 0.05)[0]:
-                self.output += os.read(self.master, 4096)
+                try:
+                    self.output += os.read(self.master, 4096)
+                except OSError:
+                    self.errors.seek(0)
+                    raise AssertionError("the program ended early: %r" % self.errors.read())
 
     def start_display(self):
         self.read_until(lambda out: out.endswith(BANNER_BYTES), "the banner")
@@ -95,7 +99,10 @@ class HangUps(unittest.TestCase):
         # The library holds the program still after each pass's last row,
         # right before its key test: the hang-up comes there. With hang-ups
         # ignored, the next row's write fails, and says so.
-        self.spawn(["env", "LD_PRELOAD=" + SHIM, "STARSHIP_SHIM=pause-after-rows", PROGRAM], ignore_hangups=True)
+        # A sanitizer's runtime would rather come first; here it cannot.
+        asan = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        self.spawn(["env", "LD_PRELOAD=" + SHIM, "STARSHIP_SHIM=pause-after-rows", "ASAN_OPTIONS=" + asan, PROGRAM],
+                   ignore_hangups=True)
         self.start_display()
         self.read_until(lambda out: out.endswith(b"starship time\r\n"), "the end of a pass")
         self.hang_up()

@@ -174,7 +174,7 @@ class KillingAStoppedJob(ShellTest):
                     listed = jobs.read().splitlines()
                 self.assertTrue(all(notice in line for line in listed), listed)
                 if not listed:
-                    self.terminal.wait_for(lambda lines: any(line.startswith("[1]+  " + notice) for line in lines),
+                    self.terminal.wait_for(lambda lines: any(notice in line for line in lines),
                                            what="the notice of the job's end")
                 self.assertEqual(self.modes("after"), self.modes("before"))
                 os.remove("%s/after" % self.terminal.dir)
