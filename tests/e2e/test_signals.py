@@ -166,11 +166,12 @@ class KillingAStoppedJob(ShellTest):
                 self.type_line(command)
                 # Half a second later the job must be gone, by the signal sent:
                 # bash tells of its end once, before a prompt or in the list.
-                # Read from files and the notice's start, which the width of
-                # the pane and the length of the program's path leave alone.
-                self.type_line("sleep 0.5; jobs > %s/jobs; stty -g > %s/after" % (self.terminal.dir, self.terminal.dir))
+                # Read from a file and by the notice's word alone, which the
+                # pane's width and the length of the program's path leave be.
+                directory = self.terminal.dir
+                self.type_line("sleep 0.5; jobs > %s/jobs; stty -g > %s/after" % (directory, directory))
                 self.modes("after")
-                with open("%s/jobs" % self.terminal.dir) as jobs:
+                with open("%s/jobs" % directory) as jobs:
                     listed = jobs.read().splitlines()
                 self.assertTrue(all(notice in line for line in listed), listed)
                 if not listed:
