@@ -27,8 +27,8 @@ class SlowKeysOnAPseudoTerminal(PtyTest):
                 for attempt in range(5):
                     run = self.start()
                     stretched = False
-                    for piece in pieces:
-                        if piece is not pieces[0]:
+                    for index, piece in enumerate(pieces):
+                        if index > 0:
                             time.sleep(GAP)
                             stretched = stretched or time.monotonic() - sent > MOST
                         run.type(piece)
