@@ -9,7 +9,6 @@ import unittest
 from harness import BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, Terminal
 
 
-
 def with_ignored(name):
     """The command line that starts the program with signal name ignored."""
     return "sh -c %s %s" % (shlex.quote('trap "" %s; exec "$0"' % name), shlex.quote(PROGRAM))
@@ -36,7 +35,7 @@ class WithAStopSignalIgnored(unittest.TestCase):
         self.type_line("stty -g > %s/before; clear; %s" % (self.terminal.dir, with_ignored(ignored)))
         self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
         self.terminal.send("x")
-        return self.wait_for_moving_rows()
+        self.wait_for_moving_rows()
 
     def wait_for_moving_rows(self):
         """Back once the normal row has changed twice, both rows shown."""
