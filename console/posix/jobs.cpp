@@ -10,6 +10,10 @@
 
 namespace {
 
+// Sent on with bg while SIGTTOU is ignored: running on without the
+// terminal's modes until fg.
+bool running_in_background;
+
 // Stops the program with signo's default action; false when the stop did
 // not happen (an orphaned job, or a stop signal inherited as ignored).
 bool stop_until_continued(int signo)
@@ -62,7 +66,8 @@ bool stop_while_in_background(bool& stopped)
 void resume(bool stopped)
 {
     forget_continue_note();
-    if (!stop_while_in_background(stopped))
+    running_in_background = !stop_while_in_background(stopped);
+    if (running_in_background)
         return;
     take_modes_after_stop();
     note_resize();
@@ -74,6 +79,11 @@ void suspend()
 {
     give_back_modes();
     resume(stop_until_continued(SIGTSTP));
+}
+
+bool back_in_foreground()
+{
+    return running_in_background && !in_background();
 }
 
 void wait_for_foreground()

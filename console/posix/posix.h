@@ -61,6 +61,10 @@ void resume(bool stopped);
 // Stops as a background job does until this is the terminal's foreground
 // job, or returns at once where the stop cannot happen.
 void wait_for_foreground();
+// Whether a job sent on with bg while SIGTTOU was ignored, so running on
+// without its modes, has been given the terminal by fg, which sends a
+// running job no SIGCONT.
+bool back_in_foreground();
 
 // ---- waits.cpp: waiting while acting on signals ----------------------------
 

@@ -226,4 +226,6 @@ void act_on_signals()
     // Also after a stop by something other than Ctrl-Z.
     if (continue_noted)
         resume(false);
+    else if (back_in_foreground())
+        resume(true);
 }

@@ -4,6 +4,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import signal
 import subprocess
 import sys
@@ -52,6 +53,23 @@ def zone_where_it_is_now(hours, minutes, seconds):
     return "ZZZ%s%02d:%02d:%02d" % (sign, offset // 3600, offset // 60 % 60, offset % 60)
 
 
+def remove_made(*paths):
+    """Removes what a test made, also when a process that is still ending
+    writes there meanwhile."""
+    deadline = time.monotonic() + 5
+    for path in paths:
+        while os.path.lexists(path) and time.monotonic() < deadline:
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path, ignore_errors=True)
+            else:
+                try:
+                    os.unlink(path)
+                except FileNotFoundError:
+                    pass
+            if os.path.lexists(path):
+                time.sleep(0.02)
+
+
 def hundredths_of_day(values):
     hours, minutes, seconds, hundredths = values
     return ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths
@@ -62,11 +80,17 @@ class Terminal:
 
     def __init__(self, command, width=80, height=25, env=None):
         self.socket = "starship-e2e-%d-%d" % (os.getpid(), time.monotonic_ns())
+        # tmux leaves its socket behind when the server is killed.
+        self.socket_path = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid(), self.socket)
         self.dir = tempfile.mkdtemp(prefix="starship-e2e-")
         environment = dict(os.environ, TERM="xterm-256color", **(env or {}))
-        subprocess.run(self.tmux_args("new-session", "-d", "-x", str(width), "-y", str(height), command),
-                       check=True, env=environment)
-        self.tmux("set-option", "-g", "remain-on-exit", "on")
+        try:
+            subprocess.run(self.tmux_args("new-session", "-d", "-x", str(width), "-y", str(height), command),
+                           check=True, env=environment)
+            self.tmux("set-option", "-g", "remain-on-exit", "on")
+        except BaseException:
+            self.close()
+            raise
 
     def tmux_args(self, *args):
         return ["tmux", "-L", self.socket, "-f", "/dev/null", *args]
@@ -108,6 +132,7 @@ class Terminal:
 
     def close(self):
         subprocess.run(self.tmux_args("kill-server"), capture_output=True)
+        remove_made(self.dir, self.socket_path)
 
 
 class ProgramRun:
@@ -117,12 +142,16 @@ class ProgramRun:
         """prefix: a command that runs the runner, as "unshare -m ..." does."""
         self.result_file = None
         self.terminal = None
-        directory = tempfile.mkdtemp(prefix="starship-run-")
-        self.result_file = os.path.join(directory, "result.json")
+        self.directory = tempfile.mkdtemp(prefix="starship-run-")
+        self.result_file = os.path.join(self.directory, "result.json")
         command = " ".join(shlex.quote(part) for part in
                            [*prefix, sys.executable, os.path.join(HERE, "runner.py"), self.result_file,
                             *(program or [PROGRAM])])
-        self.terminal = Terminal(command, width, height, env)
+        try:
+            self.terminal = Terminal(command, width, height, env)
+        except BaseException:
+            self.close()
+            raise
 
     def wait_for_banner(self):
         return self.terminal.wait_for(lambda lines: lines[2:5] == BANNER, what="the banner")
@@ -154,6 +183,7 @@ class ProgramRun:
     def close(self):
         if self.terminal:
             self.terminal.close()
+        remove_made(self.directory)
 
 
 class TerminalTest(unittest.TestCase):

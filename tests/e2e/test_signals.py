@@ -106,9 +106,9 @@ class JobControl(ShellTest):
                                what="the display")
         self.terminal.send("C-z")
         self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
-        self.type_line("stty -g > %s/stopped; echo typed-back" % directory)
+        self.type_line("echo typed-back; stty -g > %s/stopped" % directory)
         # The shell's echo is back: the command line shows as it is typed.
-        self.terminal.wait_for(lambda lines: any(line.endswith("echo typed-back") for line in lines),
+        self.terminal.wait_for(lambda lines: any(line.startswith("$ echo typed-back;") for line in lines),
                                what="the shell's echo")
         self.terminal.wait_for(lambda lines: "typed-back" in lines, what="the command's output")
         self.type_line("fg")
@@ -164,14 +164,19 @@ class KillingAStoppedJob(ShellTest):
                 self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
                 self.stop_the_clock(place)
                 self.type_line(command)
-                listing = "sleep 0.5; jobs; echo listed; stty -g > %s/after" % self.terminal.dir
-                self.type_line(listing)
-                lines = self.terminal.wait_for(lambda lines: "listed" in lines, what="the job list")
-                # bash tells of the job as it was when the kill went out; the
-                # list half a second later must find it gone.
-                listed = lines[lines.index("$ " + listing) + 1:lines.index("listed")]
-                self.assertEqual(len(listed), 1, lines)
-                self.assertIn(notice, listed[0])
+                # Half a second later the job must be gone, by the signal sent:
+                # bash tells of its end once, before a prompt or in the list.
+                # Read from a file and by the notice's word alone, which the
+                # pane's width and the length of the program's path leave be.
+                directory = self.terminal.dir
+                self.type_line("sleep 0.5; jobs > %s/jobs; stty -g > %s/after" % (directory, directory))
+                self.modes("after")
+                with open("%s/jobs" % directory) as jobs:
+                    listed = jobs.read().splitlines()
+                self.assertTrue(all(notice in line for line in listed), listed)
+                if not listed:
+                    self.terminal.wait_for(lambda lines: any(notice in line for line in lines),
+                                           what="the notice of the job's end")
                 self.assertEqual(self.modes("after"), self.modes("before"))
                 os.remove("%s/after" % self.terminal.dir)
 

@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from harness import NORMAL_ROW, TerminalTest, fields, hundredths_of_day
+from harness import NORMAL_ROW, TerminalTest, fields, hundredths_of_day, remove_made
 
 DAY = 24 * 360000
 
@@ -39,6 +39,7 @@ class TimeZoneChange(TerminalTest):
         if unshare is None or not os.path.exists("/etc/localtime"):
             self.skipTest("no mount namespace to give the program a zone file of its own")
         directory = tempfile.mkdtemp(prefix="starship-zone-")
+        self.addCleanup(remove_made, directory)
         zone = os.path.join(directory, "localtime")
         with open(zone, "wb") as out:
             out.write(zone_file(0, "AAA"))

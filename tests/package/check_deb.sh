@@ -33,7 +33,8 @@ check() {
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/starship-clock/changelog.gz | gzip -dc > "$out/changelog"
   head -1 "$out/changelog" | grep -q "^starship-clock ($version) "
   grep -q -F -- " -- $maintainer  " "$out/changelog"
-  tags=$(lintian -I --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+  # lintian leaves files of its own in TMPDIR.
+  tags=$(TMPDIR="$out" lintian -I --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' || true)
   echo "lintian: ${tags:-nothing}"
   # Nothing but the compiler's .comment section, and lintian's own possible
   # false positive on fortified calls.

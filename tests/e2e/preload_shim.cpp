@@ -1,0 +1,100 @@
+// Preloaded into the program by end-to-end tests (LD_PRELOAD), to make
+// happen inside it what no signal from outside can: a real fault in a call
+// it makes, or a pause at a chosen point of a pass. STARSHIP_SHIM says what:
+//   segv, bus, fpe, trap, abort  the display's first re-reading of the time
+//                                of day faults that way inside localtime_r
+//   pause-after-rows             each write that ends a pass is followed by
+//                                a pause of 300 ms, before the key test
+// Unset, the library only passes every call on.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// The start makes two readings; the third is the display's first re-reading.
+constexpr int faulting_reading = 3;
+int readings;
+
+bool shim_is(const char* what)
+{
+    const char* shim = std::getenv("STARSHIP_SHIM");
+    return shim != nullptr && std::strcmp(shim, what) == 0;
+}
+
+void fault()
+{
+    if (shim_is("segv")) {
+        volatile int* volatile nowhere = nullptr;
+        *nowhere = 1;
+    } else if (shim_is("bus")) {
+        // A page of a file that has no bytes there.
+        const int fd = memfd_create("starship-shim", 0);
+        auto* page = static_cast<volatile char*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+        if (page != MAP_FAILED)
+            page[0] = 1;
+    } else if (shim_is("fpe")) {
+        // Both volatile, or the division becomes a comparison.
+        volatile int one = 1;
+        volatile int zero = 0;
+        volatile int quotient = one / zero;
+        (void)quotient;
+    } else if (shim_is("trap")) {
+        __builtin_trap();
+    } else if (shim_is("abort")) {
+        std::abort();
+    }
+}
+
+void pause_ms(long ms)
+{
+    timespec left{ms / 1000, ms % 1000 * 1'000'000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+// Whether bytes end with the starship row's label and a line end (a line
+// feed alone where the terminal adds the carriage return).
+bool ends_a_pass(const char* bytes, size_t count)
+{
+    static const char label[] = "starship time";
+    size_t end = count;
+    if (end > 0 && bytes[end - 1] == '\n')
+        --end;
+    else
+        return false;
+    if (end > 0 && bytes[end - 1] == '\r')
+        --end;
+    const size_t length = sizeof label - 1;
+    return end >= length && std::memcmp(bytes + end - length, label, length) == 0;
+}
+
+} // namespace
+
+extern "C" tm* localtime_r(const time_t* seconds, tm* local)
+{
+    using Real = tm* (*)(const time_t*, tm*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "localtime_r"));
+    if (++readings == faulting_reading)
+        fault();
+    return real(seconds, local);
+}
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t count)
+{
+    using Real = ssize_t (*)(int, const void*, size_t);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "write"));
+    const ssize_t written = real(fd, bytes, count);
+    if (fd == STDOUT_FILENO && written == static_cast<ssize_t>(count) &&
+        ends_a_pass(static_cast<const char*>(bytes), count) && shim_is("pause-after-rows")) {
+        const int saved = errno;
+        pause_ms(300);
+        errno = saved;
+    }
+    return written;
+}

@@ -1,0 +1,48 @@
+"""Keys whose bytes come a few milliseconds apart, as over a slow link: an
+escape sequence is still one two-part key, and nothing of it is left for
+the shell."""
+import time
+import unittest
+
+from harness import PtyTest, split_passes
+
+# The pieces' gap, and the most the test's own writes may stretch it under
+# load before the try is made again (the program waits 25 ms for the rest).
+GAP = 0.005
+MOST = 0.015
+
+
+class SlowKeysOnAPseudoTerminal(PtyTest):
+    def test_an_escape_sequence_in_pieces_is_one_two_part_start_key(self):
+        cases = [
+            ("cursor up: escape, then [A", [b"\x1b", b"[A"]),
+            ("cursor up: escape [, then A", [b"\x1b[", b"A"]),
+            ("cursor up: escape, [ and A", [b"\x1b", b"[", b"A"]),
+            ("f1: escape, then OP", [b"\x1b", b"OP"]),
+            ("ctrl f5: escape [1, 5;5 and ~", [b"\x1b[1", b"5;5", b"~"]),
+            ("alt x: escape, then x", [b"\x1b", b"x"]),
+        ]
+        for name, pieces in cases:
+            with self.subTest(name):
+                for attempt in range(5):
+                    run = self.start()
+                    stretched = False
+                    for index, piece in enumerate(pieces):
+                        if index > 0:
+                            time.sleep(GAP)
+                            stretched = stretched or time.monotonic() - sent > MOST
+                        run.type(piece)
+                        sent = time.monotonic()
+                    if not stretched or attempt == 4:
+                        break
+                    run.close()
+                # Its second part ends the display after the first pass.
+                self.assertEqual(run.wait(), 0)
+                run.wait_until_read()
+                self.assertEqual(len(split_passes(run.written())), 1)
+                self.assertEqual(run.left_input(), b"")
+                self.assertEqual(run.modes_now(), run.modes_before)
+
+
+if __name__ == "__main__":
+    unittest.main()
