@@ -36,7 +36,7 @@ def process_gone(pid, timeout):
             with open("/proc/%d/stat" % pid) as stat:
                 if stat.read().rsplit(")", 1)[1].split()[0] in ("Z", "X"):
                     return True
-        except FileNotFoundError:
+        except (FileNotFoundError, ProcessLookupError):  # gone, or going
             return True
         time.sleep(0.02)
     return False
