@@ -9,9 +9,11 @@
 // order:
 //   start                        start PROGRAM (lines before it come first)
 //   key DOWN VK SCAN CHAR STATE  one key record; numbers as in C (0x41)
-//   ctrl-c, ctrl-break           GenerateConsoleCtrlEvent to the console
-//   break-thread                 CTRL_BREAK_EVENT delivered as Windows does,
-//                                by a thread of the program's own
+//   ctrl-c                       GenerateConsoleCtrlEvent to the console
+//   ctrl-break                   CTRL_BREAK_EVENT delivered as Windows does
+//                                it, by a thread of the program's own (wine
+//                                turns GenerateConsoleCtrlEvent's into a
+//                                SIGQUIT that no handler sees)
 //   output-mode MODE             sets the screen buffer's mode
 //   modes                        reports the modes as they are now
 // REPORT gets one line for each report: "started", "modes IN OUT" (in hex),
@@ -98,7 +100,7 @@ void inject_key(const char* fields)
 
 // What Windows does for a control event: a thread of the program's own
 // runs kernelbase's CtrlRoutine, which calls the program's handlers.
-void break_thread()
+void ctrl_break()
 {
     const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
@@ -121,9 +123,7 @@ void run_command(const std::string& line, wchar_t* command_line)
     else if (line == "ctrl-c")
         GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     else if (line == "ctrl-break")
-        GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0);
-    else if (line == "break-thread")
-        break_thread();
+        ctrl_break();
     else if (line.rfind("output-mode ", 0) == 0)
         SetConsoleMode(conout, std::strtoul(line.c_str() + 12, nullptr, 0));
     else if (line == "modes")
