@@ -9,7 +9,7 @@ import tempfile
 import termios
 import time
 
-from harness import PROGRAM, TerminalTest
+from harness import BANNER, NORMAL_ROW, PROGRAM, TerminalTest
 
 WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
 # How the program reaches the screen: "vt" sequences, or the console API's
@@ -109,6 +109,10 @@ class DrivenRun:
             time.sleep(0.05)
         return self.report_lines()
 
+    def done_so_far(self):
+        """Back once the driver has done every command given so far."""
+        self.modes_now()
+
     def modes_now(self):
         """The console's input and output modes, read while the program runs."""
         count = sum(line.startswith("modes ") for line in self.report_lines())
@@ -128,3 +132,28 @@ class DrivenRun:
 def modes_of(line):
     _, input_mode, output_mode = line.split()
     return int(input_mode, 16), int(output_mode, 16)
+
+
+def display_runs_on(run, seconds=0.6):
+    """Whether the display goes on: the program has not ended within the
+    seconds given, and its normal row has moved at least twice."""
+    deadline = time.monotonic() + seconds
+    rows = set()
+    while time.monotonic() < deadline or len(rows) < 3:
+        if os.path.exists(run.result_file) or time.monotonic() > deadline + 20:
+            return False
+        rows.add(run.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the normal row")[0])
+        time.sleep(0.05)
+    return not os.path.exists(run.result_file)
+
+
+def banner_stays(run, seconds=0.6):
+    """Whether the banner stands alone below the runner's lines for the
+    seconds given."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        lines = run.terminal.screen()
+        if lines[2:5] != BANNER or any(lines[5:]):
+            return False
+        time.sleep(0.05)
+    return True
