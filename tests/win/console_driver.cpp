@@ -17,7 +17,8 @@
 //   output-mode MODE             sets the screen buffer's mode
 //   modes                        reports the modes as they are now
 // REPORT gets one line for each report: "started", "modes IN OUT" (in hex),
-// "status N" when the program has ended, then its modes after, then "done".
+// "raised ctrl-c", "status N" when the program has ended, then its modes
+// after, then "done".
 // The driver ends with the program's status.
 #include <windows.h>
 
@@ -112,6 +113,7 @@ void ctrl_break()
     if (thread == nullptr)
         std::exit(125);
     CloseHandle(thread);
+    report("raised ctrl-break");
 }
 
 void run_command(const std::string& line, wchar_t* command_line)
@@ -120,8 +122,8 @@ void run_command(const std::string& line, wchar_t* command_line)
         start(command_line);
     else if (line.rfind("key ", 0) == 0)
         inject_key(line.c_str() + 4);
-    else if (line == "ctrl-c")
-        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    else if (line == "ctrl-c" && GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
+        report("raised ctrl-c");
     else if (line == "ctrl-break")
         ctrl_break();
     else if (line.rfind("output-mode ", 0) == 0)

@@ -157,3 +157,38 @@ def banner_stays(run, seconds=0.6):
             return False
         time.sleep(0.05)
     return True
+
+
+def console_host(terminal):
+    """The process id of wine's console (conhost.exe) on the pane's terminal."""
+    device = os.stat(terminal.tmux("display-message", "-p", "#{pane_tty}").strip()).st_rdev
+    for name in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % name) as stat:
+                tty = int(stat.read().rsplit(")", 1)[1].split()[4])
+            with open("/proc/%s/cmdline" % name, "rb") as cmdline:
+                if tty == device and b"conhost" in cmdline.read():
+                    return int(name)
+        except (OSError, ValueError, IndexError):
+            continue
+    raise AssertionError("no conhost.exe on the pane's terminal")
+
+
+def written_by(pid):
+    with open("/proc/%d/io" % pid) as io:
+        return int([line for line in io if line.startswith("wchar:")][0].split()[1])
+
+
+def wait_until_writes_stand_still(pid, timeout=60.0):
+    """Back once the process has written nothing for a while: its writes
+    wait for a terminal that takes no more."""
+    deadline = time.monotonic() + timeout
+    last, since = -1, time.monotonic()
+    while time.monotonic() < deadline:
+        now = written_by(pid)
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since > 0.5:
+            return
+        time.sleep(0.05)
+    raise AssertionError("the terminal kept taking output")
