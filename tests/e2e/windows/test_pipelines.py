@@ -1,7 +1,6 @@
 """Ctrl-C under wine with the program in a pipeline, whose other end dies of
 the same Ctrl-C first: the break is what ends the program, never the pipe."""
 import os
-import re
 import shlex
 import shutil
 import tempfile
