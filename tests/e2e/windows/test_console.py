@@ -25,7 +25,7 @@ class UnderWine(WineTest):
         run.terminal.send("q")
         result = run.result(timeout=20)
         self.assertEqual(result["status"], 0)
-        self.assertLeftAsFound(result)
+        self.assertLeftAsFound(result, run)
 
     def test_ctrl_c_writes_caret_c_and_ends_255_at_the_banner_and_during_the_display(self):
         for place in ("banner", "display"):
@@ -38,7 +38,7 @@ class UnderWine(WineTest):
                 run.terminal.send("C-c")
                 result = run.result(timeout=20)
                 self.assertEqual(result["status"], 255)
-                self.assertLeftAsFound(result)
+                self.assertLeftAsFound(result, run)
                 lines = run.terminal.screen()
                 if place == "banner":
                     self.assertEqual(lines[2:6], BANNER + ["^C"])

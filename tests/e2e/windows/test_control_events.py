@@ -13,7 +13,7 @@ class ControlEvents(WineTest):
         for place in ("banner", "display"):
             with self.subTest(place):
                 driven = self.start_driven()
-                driven.run.wait_for_banner()
+                self.wait_for_banner(driven.run)
                 if place == "display":
                     driven.key(1, KEY_A)
                     driven.run.wait_for_display()
@@ -30,7 +30,7 @@ class ControlEvents(WineTest):
 
     def test_ctrl_c_while_a_write_of_the_screen_waits_ends_255_once_the_screen_takes_it(self):
         driven = self.start_driven()
-        driven.run.wait_for_banner()
+        self.wait_for_banner(driven.run)
         driven.key(1, KEY_A)
         driven.run.wait_for_display()
         terminal = driven.run.terminal

@@ -14,7 +14,7 @@ NOT_KEYS = (
 class InputRecords(WineTest):
     def test_a_key_down_alone_starts_and_ends_the_display(self):
         driven = self.start_driven()
-        driven.run.wait_for_banner()
+        self.wait_for_banner(driven.run)
         driven.key(1, KEY_A)
         driven.run.wait_for_display()
         self.assertTrue(display_runs_on(driven.run), "the start key's press alone ended the display")
@@ -27,7 +27,7 @@ class InputRecords(WineTest):
         for name, records in NOT_KEYS:
             with self.subTest(name):
                 driven = self.start_driven()
-                driven.run.wait_for_banner()
+                self.wait_for_banner(driven.run)
                 for down, key, state in records:
                     driven.key(down, key, state)
                 driven.done_so_far()

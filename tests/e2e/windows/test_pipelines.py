@@ -38,7 +38,7 @@ class InAPipeline(WineTest):
                 with open(errors, "rb") as written:
                     self.assertEqual(written.read(), b"")
                 self.assertEqual(result["status"], 255)
-                self.assertLeftAsFound(result)
+                self.assertLeftAsFound(result, run)
                 lines = run.terminal.screen()
                 # The "^C" cannot reach the screen through the dead reader.
                 if place == "banner":
@@ -56,12 +56,12 @@ class InAPipeline(WineTest):
                 # The writer of the keys dies of the Ctrl-C too, and the end
                 # of its pipe may come before the break is noted.
                 run = self.start(program=shell("sleep 60 | %s" % program))
-                lines = run.wait_for_banner()
+                lines = self.wait_for_banner(run)
                 self.assertEqual(lines[:2], ["first line before the program", "second line before the program"])
                 run.terminal.send("C-c")
                 result = run.result(timeout=20)
                 self.assertEqual(result["status"], 255)
-                self.assertLeftAsFound(result)
+                self.assertLeftAsFound(result, run)
                 lines = run.terminal.screen()
                 self.assertEqual(lines[2:5], BANNER, "the banner was wiped")
                 # Nothing takes the terminal's modes for keys from a pipe under

@@ -5,6 +5,7 @@ modes from inside the program's own console."""
 import os
 import shlex
 import shutil
+import subprocess
 import tempfile
 import termios
 import time
@@ -52,12 +53,38 @@ class WineTest(TerminalTest):
     def start(self, program=None, **options):
         return super().start(program=program or [*WINE, PROGRAM], **options)
 
+    def wait_for_banner(self, run):
+        """The banner, given the time wine takes to start on a busy machine."""
+        return run.terminal.wait_for(lambda lines: lines[2:5] == BANNER, timeout=30, what="the banner")
+
     def wait_for_banner_alone(self, run):
         """The banner below the runner's lines, and the keyboard wine's."""
-        lines = run.wait_for_banner()
+        lines = self.wait_for_banner(run)
         self.assertEqual(lines[:2], ["first line before the program", "second line before the program"])
         run.terminal.wait_for(lambda _: keyboard_taken(run.terminal), what="wine's console to take the keyboard")
         return lines
+
+    def assertLeftAsFound(self, result, run=None):
+        """The terminal's modes as found. Under wine they are wine's
+        console's to take and give back, never the program's (whose own are
+        the console's modes, see test_console_modes): it gives them back
+        when it ends, a moment after the program, and on a busy machine at
+        times not at all. So they are read again until they are back, and
+        what may stay is only what wine's console takes."""
+        if result["stty_after"] == result["stty_before"] or run is None:
+            return super().assertLeftAsFound(result)
+        tty = run.terminal.tmux("display-message", "-p", "#{pane_tty}").strip()
+
+        def modes_now():
+            fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+            try:
+                return subprocess.run(["stty", "-g"], stdin=fd, capture_output=True, text=True).stdout.strip()
+            finally:
+                os.close(fd)
+        deadline = time.monotonic() + 5
+        while modes_now() != result["stty_before"] and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(beyond_wines_console(modes_now()), beyond_wines_console(result["stty_before"]))
 
     def start_driven(self, before_start=(), **options):
         """A run of the program under the console driver; lines of
@@ -71,6 +98,22 @@ class WineTest(TerminalTest):
                                          windows_path(driven.report), windows_path(PROGRAM)], **options)
         driven.wait_for_report(lambda lines: "started" in lines, "the program to start")
         return driven
+
+
+# What wine's console takes of the terminal for its keyboard (its server's
+# console.c): input, local and control flags.
+WINES_CONSOLE_TAKES = (termios.BRKINT | termios.ICRNL | termios.INPCK | termios.IXON, 0,
+                       termios.CSIZE | termios.PARENB,
+                       termios.IEXTEN | termios.ECHO | termios.ECHONL | termios.ICANON)
+
+
+def beyond_wines_console(modes):
+    """The terminal's modes (as stty -g gives them) but what wine's console
+    takes of them."""
+    fields = modes.split(":")
+    for at, taken in enumerate(WINES_CONSOLE_TAKES):
+        fields[at] = "%x" % (int(fields[at], 16) & ~taken)
+    return ":".join(fields)
 
 
 class DrivenRun:
