@@ -1,11 +1,14 @@
 // The Windows console's pure parts: what an input record means as keys,
-// and the screen writer's bytes taken apart for the console API.
+// the screen writer's bytes taken apart for the console API, the waits'
+// timer and the time of day from the system's time record.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "console/win/key_event.h"
+#include "console/win/time_fields.h"
+#include "console/win/timer_choice.h"
 #include "console/win/vt_pieces.h"
 
 namespace {
@@ -61,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyEventTable, testing::Values(
     EventCase{"shift_alone", {true, 1, 0x10, 0x2a, 0, 0}, none},
     EventCase{"ctrl_alone", {true, 1, 0x11, 0x1d, 0, left_ctrl}, none},
     EventCase{"alt_alone", {true, 1, 0x12, 0x38, 0, left_alt}, none},
+    EventCase{"alt_released_alone", {false, 1, 0x12, 0x38, 0, 0}, none},
+    EventCase{"right_alt_released_alone", {false, 1, 0x12, 0x38, 0, enhanced}, none},
     EventCase{"caps_lock", {true, 1, 0x14, 0x3a, 0, 0}, none},
     EventCase{"left_shift", {true, 1, 0xa0, 0x2a, 0, 0}, none},
     EventCase{"alt_numpad_digit", {true, 1, 0x61, 0x4f, 0, left_alt}, none},
@@ -106,6 +111,92 @@ TEST(VtPieces, AnythingElseIsTextAndNeverReadPastTheEnd)
     EXPECT_EQ(pieces_of("x\x1b["), (std::vector<std::string>{"T:x", "T:\x1b["}));
     EXPECT_EQ(pieces_of("\x1b[5;"), (std::vector<std::string>{"T:\x1b[5;"}));
     EXPECT_EQ(pieces_of("\x1b"), (std::vector<std::string>{"T:\x1b"}));
+}
+
+// The system's calls as a script: what was asked for, and what it gives.
+struct TimerScript {
+    bool high_resolution_there;
+    bool period_there;
+    std::vector<std::string> asked;
+};
+TimerScript script;
+
+void* scripted_timer(unsigned long flags)
+{
+    script.asked.push_back("create " + std::to_string(flags));
+    static int timer;
+    return (flags & timer_high_resolution) && !script.high_resolution_there ? nullptr : &timer;
+}
+
+bool scripted_begin(unsigned milliseconds)
+{
+    script.asked.push_back("begin " + std::to_string(milliseconds));
+    return script.period_there;
+}
+
+void scripted_end(unsigned milliseconds)
+{
+    script.asked.push_back("end " + std::to_string(milliseconds));
+}
+
+constexpr TimerCalls scripted{scripted_timer, scripted_begin, scripted_end};
+
+struct TimerCase {
+    const char* name;
+    bool high_resolution_there;
+    bool period_there;
+    std::vector<std::string> asked; // from the start to the end of the run
+    bool timer;
+};
+
+void PrintTo(const TimerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TimerChoiceTable : public testing::TestWithParam<TimerCase> {};
+
+TEST_P(TimerChoiceTable, AsksForTheMillisecond)
+{
+    const TimerCase& c = GetParam();
+    script = {c.high_resolution_there, c.period_there, {}};
+    TimerChoice choice = choose_timer(scripted);
+    EXPECT_EQ(choice.timer != nullptr, c.timer);
+    give_timer_back(scripted, choice);
+    give_timer_back(scripted, choice); // every way out gives it back; only once
+    EXPECT_EQ(script.asked, c.asked);
+}
+
+// 2 is CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, 1 CREATE_WAITABLE_TIMER_MANUAL_RESET.
+INSTANTIATE_TEST_SUITE_P(Table, TimerChoiceTable, testing::Values(
+    TimerCase{"high_resolution", true, true, {"create 2"}, true},
+    TimerCase{"none_raises_the_period", false, true, {"create 2", "begin 1", "create 1", "end 1"}, true},
+    TimerCase{"a_period_refused_is_not_lowered", false, false, {"create 2", "begin 1", "create 1"}, true}),
+    [](const testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
+
+struct TimeCase {
+    std::uint16_t hour, minute, second, milliseconds;
+    ClockTime expected;
+};
+
+TEST(TimeFields, HundredthsAreTheMillisecondsCutToTens)
+{
+    const TimeCase cases[] = {
+        {10, 15, 42, 0, {10, 15, 42, 0}},     {10, 15, 42, 9, {10, 15, 42, 0}},
+        {10, 15, 42, 10, {10, 15, 42, 1}},    {10, 15, 42, 500, {10, 15, 42, 50}},
+        {10, 15, 42, 989, {10, 15, 42, 98}},  {10, 15, 42, 990, {10, 15, 42, 99}},
+        {10, 15, 42, 995, {10, 15, 42, 99}},  {23, 59, 59, 999, {23, 59, 59, 99}},
+        {0, 0, 0, 0, {0, 0, 0, 0}},           {12, 30, 60, 999, {12, 30, 59, 99}}, // a leap second
+    };
+    for (const TimeCase& c : cases) {
+        const ClockTime got = clock_time_of(c.hour, c.minute, c.second, c.milliseconds);
+        SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute) + ":" + std::to_string(c.second) +
+                     "." + std::to_string(c.milliseconds));
+        EXPECT_EQ(got.hours, c.expected.hours);
+        EXPECT_EQ(got.minutes, c.expected.minutes);
+        EXPECT_EQ(got.seconds, c.expected.seconds);
+        EXPECT_EQ(got.hundredths, c.expected.hundredths);
+    }
 }
 
 } // namespace

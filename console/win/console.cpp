@@ -5,9 +5,6 @@
 #include "console/screen.h"
 #include "console/win/win.h"
 
-#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
-#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
-#endif
 #ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
 #define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200
 #endif
@@ -64,14 +61,9 @@ void console_start()
                            ENABLE_PROCESSED_INPUT;
         input_mode_taken = SetConsoleMode(input, mode) != 0;
     }
-    DWORD mode = 0;
     const bool output_console = GetConsoleMode(output, &found_output_mode) != 0;
-    bool vt = false;
-    if (output_console) {
-        mode = found_output_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-        vt = SetConsoleMode(output, mode) != 0;
-        output_mode_taken = vt;
-    }
+    const bool vt = output_console && take_vt_output(output, found_output_mode);
+    output_mode_taken = vt;
     output_start(output_console, vt);
     time_start();
 }

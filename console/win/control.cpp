@@ -62,6 +62,16 @@ bool break_noted()
     return break_is_noted;
 }
 
+bool break_noted_within_grace()
+{
+    // The rest of a pipeline dies of the same Ctrl-C, and its end (or the
+    // failed write to it) may come before the handler's thread has run.
+    constexpr DWORD grace_ms = 250;
+    if (!break_is_noted)
+        WaitForSingleObject(wake, grace_ms);
+    return break_is_noted;
+}
+
 HANDLE break_event()
 {
     return wake;

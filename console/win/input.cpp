@@ -98,6 +98,16 @@ PipeLook look_into_pipe()
     return GetLastError() == ERROR_NOT_SUPPORTED ? PipeLook::unknown : PipeLook::ended;
 }
 
+// The end of input where a key is waited for. The end of a pipe whose
+// writer died of the break's Ctrl-C ("sleep 30 | ...") is the break, also
+// when it comes before the break is noted.
+KeyByte input_ended(bool first)
+{
+    if (first && (is_pipe() ? break_noted_within_grace() : break_noted()))
+        act_on_break();
+    return KeyByte::input_ended;
+}
+
 } // namespace
 
 KeyByte backend_read_key_byte(unsigned char& byte, bool first)
@@ -106,7 +116,7 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
     while (is_pipe()) {
         const PipeLook look = look_into_pipe();
         if (look == PipeLook::ended)
-            return KeyByte::input_ended;
+            return input_ended(first);
         if (look == PipeLook::bytes || (look == PipeLook::unknown && first))
             break;
         if (!first && (look == PipeLook::unknown || GetTickCount64() >= deadline))
@@ -126,10 +136,8 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
     blocking_read(false);
     if (got)
         return KeyByte::read;
-    // A read that a break cut short (see control.cpp) is no end of input.
-    if (first && break_noted())
-        act_on_break();
-    return KeyByte::input_ended;
+    // So is a read that a break cut short (see control.cpp).
+    return input_ended(first);
 }
 
 void backend_act_on_noted_break()

@@ -16,11 +16,27 @@ namespace {
 
 bool to_console;
 bool console_does_vt;
+bool writing_caret_c;
 // The colour in effect at the start: a clear fills with it.
 WORD found_attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
+// The reader of a pipe has gone: with the break's Ctrl-C, it may be the
+// rest of the pipeline that died of it.
+bool reader_gone(DWORD error)
+{
+    return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
 [[noreturn]] void fail_output(DWORD error)
 {
+    // A noted break outranks the write error, and a "^C" that cannot be
+    // written is no error of its own.
+    if (writing_caret_c) {
+        give_back();
+        std::exit(255);
+    }
+    if (reader_gone(error) ? break_noted_within_grace() : break_noted())
+        act_on_break();
     give_back();
     std::string message = "starship-clock: cannot write to the terminal: ";
     char reason[256] = "";
@@ -141,6 +157,7 @@ void act_on_break()
     screen_discard();
     if (input_is_console())
         FlushConsoleInputBuffer(input_handle());
+    writing_caret_c = true;
     screen_write_line_now("^C");
     give_back();
     std::exit(255);

@@ -1,39 +1,41 @@
-// The waits and the time of day. Windows' timer ticks every 15.6 ms by
-// default, which would stretch every 7 ms wait to 15.6: a high-resolution
-// waitable timer keeps them to the millisecond, and where there is none
-// the system's timer is asked for 1 ms while the program runs.
+// The waits and the time of day.
 #include "console/console.h"
+#include "console/win/time_fields.h"
+#include "console/win/timer_choice.h"
 #include "console/win/win.h"
-
-#include <algorithm>
 
 #include <mmsystem.h>
 
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
-#endif
-
 namespace {
 
-HANDLE timer;
-bool period_raised;
+void* create_timer(unsigned long flags)
+{
+    return CreateWaitableTimerExW(nullptr, nullptr, flags, TIMER_ALL_ACCESS);
+}
+
+bool begin_period(unsigned milliseconds)
+{
+    return timeBeginPeriod(milliseconds) == TIMERR_NOERROR;
+}
+
+void end_period(unsigned milliseconds)
+{
+    timeEndPeriod(milliseconds);
+}
+
+constexpr TimerCalls system_calls{create_timer, begin_period, end_period};
+TimerChoice chosen{};
 
 } // namespace
 
 void time_start()
 {
-    timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-    if (timer == nullptr) {
-        period_raised = timeBeginPeriod(1) == TIMERR_NOERROR;
-        timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
-    }
+    chosen = choose_timer(system_calls);
 }
 
 void time_stop()
 {
-    if (period_raised)
-        timeEndPeriod(1);
-    period_raised = false;
+    give_timer_back(system_calls, chosen);
 }
 
 void wait_ms(int count)
@@ -42,8 +44,8 @@ void wait_ms(int count)
         return;
     LARGE_INTEGER due{};
     due.QuadPart = -static_cast<LONGLONG>(count) * 10'000; // relative, in 100 ns
-    if (timer != nullptr && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
-        WaitForSingleObject(timer, INFINITE);
+    if (chosen.timer != nullptr && SetWaitableTimer(chosen.timer, &due, 0, nullptr, nullptr, FALSE))
+        WaitForSingleObject(chosen.timer, INFINITE);
     else
         Sleep(static_cast<DWORD>(count));
 }
@@ -52,5 +54,5 @@ ClockTime read_time_of_day()
 {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    return {now.wHour, now.wMinute, std::min<WORD>(now.wSecond, 59), static_cast<std::uint16_t>(now.wMilliseconds / 10)};
+    return clock_time_of(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
 }

@@ -16,10 +16,18 @@ void give_back();
 void control_start();
 void control_stop();
 bool break_noted();
+// Whether a break is noted, or comes within a short while.
+bool break_noted_within_grace();
 // Signalled when a break is noted, so that a wait for a key ends.
 HANDLE break_event();
 // Around a read that nothing else can wake: a break cancels it.
 void blocking_read(bool begins);
+
+// ---- vt_output.cpp: how the screen's sequences are carried out -------------
+
+// Asks the console to carry out the screen writer's VT sequences itself;
+// false where it cannot, and the console API does them instead.
+bool take_vt_output(HANDLE output, DWORD found_mode);
 
 // ---- output.cpp: the screen's bytes -----------------------------------------
 

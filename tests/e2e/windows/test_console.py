@@ -1,25 +1,15 @@
 """The Windows build under wine in tmux, driven as a person drives it:
 wine's console takes the terminal's keys as key events, gives Ctrl-C to
-the program's control handler and passes its VT output on."""
+the program's control handler and passes its output on."""
 import os
-import shlex
 import time
 import unittest
 
-from harness import BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, TerminalTest, fields, process_gone
+from harness import BANNER, NORMAL_ROW, STARSHIP_ROW, fields, process_gone
+from windows.wine_console import WineTest
 
-WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
 
-
-class UnderWine(TerminalTest):
-    def start(self, **options):
-        return super().start(program=[*WINE, PROGRAM], **options)
-
-    def wait_for_banner_alone(self, run):
-        lines = run.wait_for_banner()
-        self.assertEqual(lines[:2], ["first line before the program", "second line before the program"])
-        return lines
-
+class UnderWine(WineTest):
     def test_banner_then_both_rows_at_the_top_moving_until_a_key_ends_with_0(self):
         run = self.start()
         self.wait_for_banner_alone(run)
@@ -35,7 +25,7 @@ class UnderWine(TerminalTest):
         run.terminal.send("q")
         result = run.result(timeout=20)
         self.assertEqual(result["status"], 0)
-        self.assertLeftAsFound(result)
+        self.assertLeftAsFound(result, run)
 
     def test_ctrl_c_writes_caret_c_and_ends_255_at_the_banner_and_during_the_display(self):
         for place in ("banner", "display"):
@@ -48,7 +38,7 @@ class UnderWine(TerminalTest):
                 run.terminal.send("C-c")
                 result = run.result(timeout=20)
                 self.assertEqual(result["status"], 255)
-                self.assertLeftAsFound(result)
+                self.assertLeftAsFound(result, run)
                 lines = run.terminal.screen()
                 if place == "banner":
                     self.assertEqual(lines[2:6], BANNER + ["^C"])

@@ -1,0 +1,47 @@
+"""Single input records written into the program's console under wine,
+where tmux always sends a key's press and release together."""
+import unittest
+
+from windows.wine_console import ALT, KEY_A, KEY_Q, LEFT_ALT, SHIFT, WineTest, banner_stays, display_runs_on
+
+NOT_KEYS = (
+    ("key_up_alone", [(0, KEY_Q, 0)]),
+    ("alt_pressed_and_released", [(1, ALT, LEFT_ALT), (0, ALT, 0)]),
+    ("shift_pressed_and_released", [(1, SHIFT, 0), (0, SHIFT, 0)]),
+)
+
+
+class InputRecords(WineTest):
+    def test_a_key_down_alone_starts_and_ends_the_display(self):
+        driven = self.start_driven()
+        self.wait_for_banner(driven.run)
+        driven.key(1, KEY_A)
+        driven.run.wait_for_display()
+        self.assertTrue(display_runs_on(driven.run), "the start key's press alone ended the display")
+        driven.key(1, KEY_Q)
+        status, before, after = driven.end()
+        self.assertEqual(status, 0)
+        self.assertEqual(before, after)
+
+    def test_records_that_are_no_key_neither_start_nor_end_the_display(self):
+        for name, records in NOT_KEYS:
+            with self.subTest(name):
+                driven = self.start_driven()
+                self.wait_for_banner(driven.run)
+                for down, key, state in records:
+                    driven.key(down, key, state)
+                driven.done_so_far()
+                self.assertTrue(banner_stays(driven.run), "the display started without a key")
+                driven.key(1, KEY_A)
+                driven.run.wait_for_display()
+                for down, key, state in records:
+                    driven.key(down, key, state)
+                driven.done_so_far()
+                self.assertTrue(display_runs_on(driven.run), "the display ended without a key")
+                driven.key(1, KEY_Q)
+                self.assertEqual(driven.end()[0], 0)
+                driven.run.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

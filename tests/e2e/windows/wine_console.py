@@ -1,0 +1,237 @@
+"""What the tests of the Windows build under wine share: wine itself, the
+pane's terminal as wine's console leaves it, and the console driver
+(tests/win/console_driver.cpp), which types, breaks and reads the console's
+modes from inside the program's own console."""
+import os
+import shlex
+import shutil
+import subprocess
+import tempfile
+import termios
+import time
+
+from harness import BANNER, NORMAL_ROW, PROGRAM, TerminalTest
+
+WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
+# How the program reaches the screen: "vt" sequences, or the console API's
+# calls ("console_api"), as on a console without VT processing.
+OUTPUT = os.environ.get("STARSHIP_OUTPUT", "vt")
+DRIVER = os.environ.get("STARSHIP_CONSOLE_DRIVER", os.path.join(os.path.dirname(PROGRAM), "tests/console_driver.exe"))
+
+# The console's modes (wincon.h).
+ENABLE_PROCESSED_INPUT = 0x0001
+ENABLE_LINE_INPUT = 0x0002
+ENABLE_ECHO_INPUT = 0x0004
+ENABLE_VIRTUAL_TERMINAL_PROCESSING = 0x0004
+
+# Key records: down, virtual key, scan code, character, control state.
+LEFT_ALT = 0x0002
+KEY_A = (0x41, 0x1e, ord("a"))
+KEY_Q = (0x51, 0x10, ord("q"))
+ALT = (0x12, 0x38, 0)
+SHIFT = (0x10, 0x2a, 0)
+
+
+def windows_path(path):
+    """The path as a program under wine names it, on the drive that is /."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def keyboard_taken(terminal):
+    """Whether wine's console has taken the pane's keyboard: until it has,
+    the terminal still echoes what is typed (a Ctrl-C as "^C") by itself,
+    and it takes it at a moment of its own, not before the banner."""
+    fd = os.open(terminal.tmux("display-message", "-p", "#{pane_tty}").strip(),
+                 os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return not termios.tcgetattr(fd)[3] & termios.ECHO
+    finally:
+        os.close(fd)
+
+
+class WineTest(TerminalTest):
+    def start(self, program=None, **options):
+        return super().start(program=program or [*WINE, PROGRAM], **options)
+
+    def wait_for_banner(self, run):
+        """The banner, given the time wine takes to start on a busy machine."""
+        return run.terminal.wait_for(lambda lines: lines[2:5] == BANNER, timeout=30, what="the banner")
+
+    def wait_for_banner_alone(self, run):
+        """The banner below the runner's lines, and the keyboard wine's."""
+        lines = self.wait_for_banner(run)
+        self.assertEqual(lines[:2], ["first line before the program", "second line before the program"])
+        run.terminal.wait_for(lambda _: keyboard_taken(run.terminal), what="wine's console to take the keyboard")
+        return lines
+
+    def assertLeftAsFound(self, result, run=None):
+        """The terminal's modes as found. Under wine they are wine's
+        console's to take and give back, never the program's (whose own are
+        the console's modes, see test_console_modes): it gives them back
+        when it ends, a moment after the program, and on a busy machine at
+        times not at all. So they are read again until they are back, and
+        what may stay is only what wine's console takes."""
+        if result["stty_after"] == result["stty_before"] or run is None:
+            return super().assertLeftAsFound(result)
+        tty = run.terminal.tmux("display-message", "-p", "#{pane_tty}").strip()
+
+        def modes_now():
+            fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+            try:
+                return subprocess.run(["stty", "-g"], stdin=fd, capture_output=True, text=True).stdout.strip()
+            finally:
+                os.close(fd)
+        deadline = time.monotonic() + 5
+        while modes_now() != result["stty_before"] and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(beyond_wines_console(modes_now()), beyond_wines_console(result["stty_before"]))
+
+    def start_driven(self, before_start=(), **options):
+        """A run of the program under the console driver; lines of
+        before_start are done before the modes are read and the program
+        starts."""
+        driven = DrivenRun()
+        self.addCleanup(driven.remove)
+        for line in (*before_start, "modes", "start"):
+            driven.say(line)
+        driven.run = self.start(program=[*WINE, DRIVER, windows_path(driven.commands),
+                                         windows_path(driven.report), windows_path(PROGRAM)], **options)
+        driven.wait_for_report(lambda lines: "started" in lines, "the program to start")
+        return driven
+
+
+# What wine's console takes of the terminal for its keyboard (its server's
+# console.c): input, local and control flags.
+WINES_CONSOLE_TAKES = (termios.BRKINT | termios.ICRNL | termios.INPCK | termios.IXON, 0,
+                       termios.CSIZE | termios.PARENB,
+                       termios.IEXTEN | termios.ECHO | termios.ECHONL | termios.ICANON)
+
+
+def beyond_wines_console(modes):
+    """The terminal's modes (as stty -g gives them) but what wine's console
+    takes of them."""
+    fields = modes.split(":")
+    for at, taken in enumerate(WINES_CONSOLE_TAKES):
+        fields[at] = "%x" % (int(fields[at], 16) & ~taken)
+    return ":".join(fields)
+
+
+class DrivenRun:
+    """The driver's two files: the commands it is given and its report."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="starship-driver-")
+        self.commands = os.path.join(self.folder, "commands")
+        self.report = os.path.join(self.folder, "report")
+        self.run = None
+        open(self.commands, "w").close()
+
+    def remove(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def say(self, line):
+        with open(self.commands, "a") as commands:
+            commands.write(line + "\n")
+
+    def key(self, down, key, state=0):
+        virtual_key, scan, character = key
+        self.say("key %d %#x %#x %#x %#x" % (down, virtual_key, scan, character, state))
+
+    def report_lines(self):
+        try:
+            with open(self.report) as report:
+                return report.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def wait_for_report(self, test, what, timeout=20.0):
+        deadline = time.monotonic() + timeout
+        while not test(self.report_lines()):
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for %s; report: %r" % (what, self.report_lines()))
+            time.sleep(0.05)
+        return self.report_lines()
+
+    def done_so_far(self):
+        """Back once the driver has done every command given so far."""
+        self.modes_now()
+
+    def modes_now(self):
+        """The console's input and output modes, read while the program runs."""
+        count = sum(line.startswith("modes ") for line in self.report_lines())
+        self.say("modes")
+        lines = self.wait_for_report(lambda lines: sum(line.startswith("modes ") for line in lines) > count,
+                                     "the modes")
+        return modes_of([line for line in lines if line.startswith("modes ")][-1])
+
+    def end(self, timeout=20.0):
+        """The program's status and the console's modes before and after."""
+        lines = self.wait_for_report(lambda lines: "done" in lines, "the program to end", timeout)
+        modes = [modes_of(line) for line in lines if line.startswith("modes ")]
+        status = int([line for line in lines if line.startswith("status ")][0].split()[1])
+        return status, modes[0], modes[-1]
+
+
+def modes_of(line):
+    _, input_mode, output_mode = line.split()
+    return int(input_mode, 16), int(output_mode, 16)
+
+
+def display_runs_on(run, seconds=0.6):
+    """Whether the display goes on: the program has not ended within the
+    seconds given, and its normal row has moved at least twice."""
+    deadline = time.monotonic() + seconds
+    rows = set()
+    while time.monotonic() < deadline or len(rows) < 3:
+        if os.path.exists(run.result_file) or time.monotonic() > deadline + 20:
+            return False
+        rows.add(run.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the normal row")[0])
+        time.sleep(0.05)
+    return not os.path.exists(run.result_file)
+
+
+def banner_stays(run, seconds=0.6):
+    """Whether the banner stands alone below the runner's lines for the
+    seconds given."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        lines = run.terminal.screen()
+        if lines[2:5] != BANNER or any(lines[5:]):
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def console_host(terminal):
+    """The process id of wine's console (conhost.exe) on the pane's terminal."""
+    device = os.stat(terminal.tmux("display-message", "-p", "#{pane_tty}").strip()).st_rdev
+    for name in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % name) as stat:
+                tty = int(stat.read().rsplit(")", 1)[1].split()[4])
+            with open("/proc/%s/cmdline" % name, "rb") as cmdline:
+                if tty == device and b"conhost" in cmdline.read():
+                    return int(name)
+        except (OSError, ValueError, IndexError):
+            continue
+    raise AssertionError("no conhost.exe on the pane's terminal")
+
+
+def written_by(pid):
+    with open("/proc/%d/io" % pid) as io:
+        return int([line for line in io if line.startswith("wchar:")][0].split()[1])
+
+
+def wait_until_writes_stand_still(pid, timeout=60.0):
+    """Back once the process has written nothing for a while: its writes
+    wait for a terminal that takes no more."""
+    deadline = time.monotonic() + timeout
+    last, since = -1, time.monotonic()
+    while time.monotonic() < deadline:
+        now = written_by(pid)
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since > 0.5:
+            return
+        time.sleep(0.05)
+    raise AssertionError("the terminal kept taking output")
