@@ -1,5 +1,6 @@
 """Drives the built program in a real terminal: a private tmux server per
 test, keys typed with send-keys, the screen read with capture-pane."""
+import functools
 import json
 import os
 import re
@@ -13,6 +14,9 @@ import unittest
 
 PROGRAM = os.environ.get("STARSHIP_CLOCK", os.path.join(os.path.dirname(__file__), "../../build/starship-clock"))
 HERE = os.path.dirname(os.path.abspath(__file__))
+# How much longer the timed steps may take: above 1 where the program runs
+# slower, under an emulator (set from tests/CMakeLists.txt).
+TIME_FACTOR = float(os.environ.get("STARSHIP_TIME_FACTOR", "1"))
 
 NORMAL_ROW = re.compile(r"^It is now (\d\d):(\d\d):(\d\d)\.(\d\d) normal time$")
 STARSHIP_ROW = re.compile(r"^It is now (\d\d):(\d\d):(\d\d)\.(\d\d) starship time$")
@@ -29,7 +33,7 @@ def fields(match):
 
 def process_gone(pid, timeout):
     """Whether the process has ended (or is a zombie) within timeout seconds."""
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * TIME_FACTOR
     while time.monotonic() < deadline:
         try:
             with open("/proc/%d/stat" % pid) as stat:
@@ -50,6 +54,26 @@ def zone_where_it_is_now(hours, minutes, seconds):
     sign = "-" if offset < 0 else "+"
     offset = abs(offset)
     return "ZZZ%s%02d:%02d:%02d" % (sign, offset // 3600, offset // 60 % 60, offset % 60)
+
+
+@functools.lru_cache(maxsize=None)
+def program_signal(name):
+    """The signal to send from here that reaches the program as signal name,
+    and that it dies of. Under qemu-user the lowest real-time signals are
+    the emulator's own: the probe of STARSHIP_RT_PROBE, run the way the
+    program is, tells which one arrives as its SIGRTMIN."""
+    probe = os.environ.get("STARSHIP_RT_PROBE")
+    if name != "SIGRTMIN" or not probe:
+        return getattr(signal, name)
+    for number in range(signal.SIGRTMIN, signal.SIGRTMAX):
+        process = subprocess.Popen(shlex.split(probe), stdout=subprocess.PIPE)
+        process.stdout.readline()
+        os.kill(process.pid, number)
+        status = process.wait(10)
+        process.stdout.close()
+        if status == 42:
+            return number
+    raise AssertionError("no signal reaches the probe as its SIGRTMIN")
 
 
 def hundredths_of_day(values):
@@ -94,7 +118,7 @@ class Terminal:
 
     def wait_for(self, test, timeout=10.0, what="the screen"):
         """Polls the screen until test(lines) is true; returns the lines."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         while True:
             lines = self.screen()
             try:
@@ -133,7 +157,7 @@ class ProgramRun:
 
     def pid(self, timeout=10.0):
         """The program's process id, once the runner has started it."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         while time.monotonic() < deadline:
             try:
                 with open(self.result_file + ".pid") as pid:
@@ -143,7 +167,7 @@ class ProgramRun:
         raise AssertionError("the program did not start")
 
     def result(self, timeout=10.0):
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         while not os.path.exists(self.result_file):
             if time.monotonic() > deadline:
                 raise AssertionError("the program did not end; screen:\n" + "\n".join(self.terminal.screen()))
@@ -259,7 +283,7 @@ class PtyRun:
         the program's writes have stood still for a while: they wait (or
         fail with EAGAIN when the terminal is non-blocking)."""
         self.reading.clear()
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         last, since = -1, time.monotonic()
         while time.monotonic() < deadline:
             now = self.bytes_written()
@@ -276,7 +300,7 @@ class PtyRun:
         import fcntl
         import struct
         import termios
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         last, since = -1, time.monotonic()
         while time.monotonic() < deadline:
             unread = struct.unpack("i", fcntl.ioctl(self.master, termios.FIONREAD, struct.pack("i", 0)))[0]
@@ -296,7 +320,7 @@ class PtyRun:
             return bytes(self.output)
 
     def wait_for_output(self, test, timeout=10.0, what="output"):
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         while not test(self.written()):
             if time.monotonic() > deadline:
                 raise AssertionError("timed out waiting for %s: %r" % (what, self.written()[-300:]))

@@ -5,7 +5,7 @@ import time
 import unittest
 
 from harness import (BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, Terminal, TerminalTest, fields,
-                     process_gone)
+                     process_gone, program_signal)
 
 
 class SignalsInATerminal(TerminalTest):
@@ -18,9 +18,9 @@ class SignalsInATerminal(TerminalTest):
                 if press and name in press:
                     run.terminal.send(press[name])
                 else:
-                    os.kill(run.pid(), getattr(signal, name))
+                    os.kill(run.pid(), program_signal(name))
                 result = run.result()
-                self.assertEqual(result["status"], -getattr(signal, name))
+                self.assertEqual(result["status"], -program_signal(name))
                 self.assertLeftAsFound(result)
 
     def test_termination_signals_give_back_the_modes_and_kill_the_program_with_the_same_signal(self):
@@ -169,7 +169,8 @@ class KillingAStoppedJob(ShellTest):
                 lines = self.terminal.wait_for(lambda lines: "listed" in lines, what="the job list")
                 # bash tells of the job as it was when the kill went out; the
                 # list half a second later must find it gone.
-                listed = lines[lines.index("$ " + listing) + 1:lines.index("listed")]
+                listed = [line for line in lines[lines.index("$ " + listing) + 1:lines.index("listed")]
+                          if line.startswith("[")]  # not the rest of a long command wrapped
                 self.assertEqual(len(listed), 1, lines)
                 self.assertIn(notice, listed[0])
                 self.assertEqual(self.modes("after"), self.modes("before"))
