@@ -59,9 +59,10 @@ def zone_where_it_is_now(hours, minutes, seconds):
 @functools.lru_cache(maxsize=None)
 def program_signal(name):
     """The signal to send from here that reaches the program as signal name,
-    and that it dies of. Under qemu-user the lowest real-time signals are
-    the emulator's own: the probe of STARSHIP_RT_PROBE, run the way the
-    program is, tells which one arrives as its SIGRTMIN."""
+    and that it dies of. The lowest real-time signals are kept by the C
+    library (musl keeps one more than glibc) and by qemu-user: the probe of
+    STARSHIP_RT_PROBE, built and run as the program is, tells which one
+    arrives as its SIGRTMIN."""
     probe = os.environ.get("STARSHIP_RT_PROBE")
     if name != "SIGRTMIN" or not probe:
         return getattr(signal, name)

@@ -1,6 +1,6 @@
 // Exits with status 42 when its SIGRTMIN comes: the end-to-end tests ask it
-// which of this machine's signals an emulator hands a program as SIGRTMIN
-// (qemu-user keeps the lowest real-time signals for itself).
+// which of this machine's signals reaches a program as its SIGRTMIN (the C
+// library, and qemu-user, keep the lowest real-time signals for themselves).
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
