@@ -2,6 +2,7 @@
 // as POSIX TZ rules (no zone files needed), past 2038 too.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -63,6 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Readings, LocalTime, testing::Values(
     Reading{"ZZZ+08", 2'147'483'648, 0, {19, 14, 8, 0}},  // 2038-01-18 in that zone
     Reading{"UTC0", 4'102'444'800, 10'000'000, {0, 0, 0, 1}},  // 2100-01-01
     // The unsigned 32-bit end: 2106-02-07 06:28:16.
-    Reading{"UTC0", 4'294'967'296, 0, {6, 28, 16, 0}}));
+    Reading{"UTC0", 4'294'967'296, 0, {6, 28, 16, 0}}),
+    [](const testing::TestParamInfo<Reading>& info) {
+        // As "At2147483648In_UTC0": the reading and the zone.
+        std::string name = "At" + std::to_string(info.param.seconds) + "In_";
+        for (const char* c = info.param.zone; *c != '\0'; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name + "_" + std::to_string(info.index);
+    });
 
 }  // namespace
