@@ -13,3 +13,10 @@ if(NOT CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
   add_test(NAME package.link_line COMMAND ${package_checks}/check_link_line.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(package.link_line PROPERTIES LABELS package)
 endif()
+# What file(1) must say of the binary, for the cross builds' presets.
+set(STARSHIP_FILE_TYPE "" CACHE STRING "Words file(1) must find in the program's description, separated by ;")
+if(STARSHIP_FILE_TYPE)
+  add_test(NAME package.processor
+    COMMAND ${package_checks}/check_processor.sh $<TARGET_FILE:starship-clock> "${STARSHIP_FILE_TYPE}")
+  set_tests_properties(package.processor PROPERTIES LABELS package)
+endif()
