@@ -59,22 +59,32 @@ def zone_where_it_is_now(hours, minutes, seconds):
 @functools.lru_cache(maxsize=None)
 def program_signal(name):
     """The signal to send from here that reaches the program as signal name,
-    and that it dies of. The lowest real-time signals are kept by the C
-    library (musl keeps one more than glibc) and by qemu-user: the probe of
-    STARSHIP_RT_PROBE, built and run as the program is, tells which one
-    arrives as its SIGRTMIN."""
-    probe = os.environ.get("STARSHIP_RT_PROBE")
-    if name != "SIGRTMIN" or not probe:
-        return getattr(signal, name)
-    for number in range(signal.SIGRTMIN, signal.SIGRTMAX):
-        process = subprocess.Popen(shlex.split(probe), stdout=subprocess.PIPE)
-        process.stdout.readline()
-        os.kill(process.pid, number)
-        status = process.wait(10)
-        process.stdout.close()
-        if status == 42:
-            return number
-    raise AssertionError("no signal reaches the probe as its SIGRTMIN")
+    and the one it is then seen to die of. The C library keeps the lowest
+    real-time signals (musl one more than glibc), and qemu-user keeps some
+    of this machine's and carries SIGABRT on one of them: the probe of
+    STARSHIP_SIGNAL_PROBE, built and run as the program is, tells."""
+    probe = os.environ.get("STARSHIP_SIGNAL_PROBE")
+    number = getattr(signal, name)
+    if not probe:
+        return number, number
+    for candidate in [number, *range(signal.SIGRTMIN, signal.SIGRTMAX + 1)]:
+        process = subprocess.Popen([*shlex.split(probe), name], stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            process.stdout.readline()
+            os.kill(process.pid, candidate)
+            # One the emulator keeps for itself reaches nothing.
+            status = process.wait(2 * TIME_FACTOR)
+            if process.stdout.read() == b"caught\n" and status < 0:
+                return candidate, -status
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        finally:
+            process.stdout.close()
+    # None does (qemu-user has no host signal for the target's SIGRTMAX): the
+    # signal as it is, which reaches the program as a lower one.
+    return number, number
 
 
 def hundredths_of_day(values):
