@@ -1,5 +1,6 @@
 """Drives the built program in a real terminal: a private tmux server per
 test, keys typed with send-keys, the screen read with capture-pane."""
+import functools
 import json
 import os
 import re
@@ -14,6 +15,9 @@ import unittest
 
 PROGRAM = os.environ.get("STARSHIP_CLOCK", os.path.join(os.path.dirname(__file__), "../../build/starship-clock"))
 HERE = os.path.dirname(os.path.abspath(__file__))
+# How much longer the timed steps may take: above 1 where the program runs
+# slower, under an emulator (set from tests/CMakeLists.txt).
+TIME_FACTOR = float(os.environ.get("STARSHIP_TIME_FACTOR", "1"))
 
 NORMAL_ROW = re.compile(r"^It is now (\d\d):(\d\d):(\d\d)\.(\d\d) normal time$")
 STARSHIP_ROW = re.compile(r"^It is now (\d\d):(\d\d):(\d\d)\.(\d\d) starship time$")
@@ -30,7 +34,7 @@ def fields(match):
 
 def process_gone(pid, timeout):
     """Whether the process has ended (or is a zombie) within timeout seconds."""
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * TIME_FACTOR
     while time.monotonic() < deadline:
         try:
             with open("/proc/%d/stat" % pid) as stat:
@@ -68,6 +72,37 @@ def remove_made(*paths):
                     pass
             if os.path.lexists(path):
                 time.sleep(0.02)
+
+
+@functools.lru_cache(maxsize=None)
+def program_signal(name):
+    """The signal to send from here that reaches the program as signal name,
+    and the one it is then seen to die of. The C library keeps the lowest
+    real-time signals (musl one more than glibc), and qemu-user keeps some
+    of this machine's and carries SIGABRT on one of them: the probe of
+    STARSHIP_SIGNAL_PROBE, built and run as the program is, tells."""
+    probe = os.environ.get("STARSHIP_SIGNAL_PROBE")
+    number = getattr(signal, name)
+    if not probe:
+        return number, number
+    for candidate in [number, *range(signal.SIGRTMIN, signal.SIGRTMAX + 1)]:
+        process = subprocess.Popen([*shlex.split(probe), name], stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            process.stdout.readline()
+            os.kill(process.pid, candidate)
+            # One the emulator keeps for itself reaches nothing.
+            status = process.wait(2 * TIME_FACTOR)
+            if process.stdout.read() == b"caught\n" and status < 0:
+                return candidate, -status
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        finally:
+            process.stdout.close()
+    # None does (qemu-user has no host signal for the target's SIGRTMAX): the
+    # signal as it is, which reaches the program as a lower one.
+    return number, number
 
 
 def hundredths_of_day(values):
@@ -118,7 +153,7 @@ class Terminal:
 
     def wait_for(self, test, timeout=10.0, what="the screen"):
         """Polls the screen until test(lines) is true; returns the lines."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         while True:
             lines = self.screen()
             try:
@@ -162,7 +197,7 @@ class ProgramRun:
 
     def pid(self, timeout=10.0):
         """The program's process id, once the runner has started it."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         while time.monotonic() < deadline:
             try:
                 with open(self.result_file + ".pid") as pid:
@@ -172,7 +207,7 @@ class ProgramRun:
         raise AssertionError("the program did not start")
 
     def result(self, timeout=10.0):
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         while not os.path.exists(self.result_file):
             if time.monotonic() > deadline:
                 raise AssertionError("the program did not end; screen:\n" + "\n".join(self.terminal.screen()))
@@ -289,7 +324,7 @@ class PtyRun:
         the program's writes have stood still for a while: they wait (or
         fail with EAGAIN when the terminal is non-blocking)."""
         self.reading.clear()
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         last, since = -1, time.monotonic()
         while time.monotonic() < deadline:
             now = self.bytes_written()
@@ -306,7 +341,7 @@ class PtyRun:
         import fcntl
         import struct
         import termios
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         last, since = -1, time.monotonic()
         while time.monotonic() < deadline:
             unread = struct.unpack("i", fcntl.ioctl(self.master, termios.FIONREAD, struct.pack("i", 0)))[0]
@@ -326,7 +361,7 @@ class PtyRun:
             return bytes(self.output)
 
     def wait_for_output(self, test, timeout=10.0, what="output"):
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * TIME_FACTOR
         while not test(self.written()):
             if time.monotonic() > deadline:
                 raise AssertionError("timed out waiting for %s: %r" % (what, self.written()[-300:]))

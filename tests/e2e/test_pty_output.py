@@ -88,7 +88,9 @@ class OutputOnAPseudoTerminal(PtyTest):
             self.assertTrue(process_gone(run.process.pid, 1.0), "still running a second later")
             self.assertEqual(run.wait(), 1)
             errors.seek(0)
-            self.assertEqual(errors.read(), b"starship-clock: cannot write to the terminal: Input/output error\n")
+            # The C library's text for EIO: glibc's, or musl's.
+            self.assertRegex(errors.read(), rb"\Astarship-clock: cannot write to the terminal: "
+                                            rb"(Input/output error|I/O error)\n\Z")
 
     def test_output_that_cannot_be_written_fails_with_status_1_and_gives_the_terminal_back(self):
         with open("/dev/full", "wb") as full, tempfile.TemporaryFile() as errors:

@@ -5,7 +5,7 @@ import time
 import unittest
 
 from harness import (BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, Terminal, TerminalTest, fields,
-                     process_gone)
+                     process_gone, program_signal)
 
 
 class SignalsInATerminal(TerminalTest):
@@ -18,9 +18,9 @@ class SignalsInATerminal(TerminalTest):
                 if press and name in press:
                     run.terminal.send(press[name])
                 else:
-                    os.kill(run.pid(), getattr(signal, name))
+                    os.kill(run.pid(), program_signal(name)[0])
                 result = run.result()
-                self.assertEqual(result["status"], -getattr(signal, name))
+                self.assertEqual(result["status"], -program_signal(name)[1])
                 self.assertLeftAsFound(result)
 
     def test_termination_signals_give_back_the_modes_and_kill_the_program_with_the_same_signal(self):

@@ -10,7 +10,7 @@ fail() { echo "not hardened: $*"; exit 1; }
 readelf -h "$binary" | grep -q 'Type: *DYN' || fail "not position-independent"
 readelf -lW "$binary" | grep -q GNU_RELRO || fail "no RELRO segment"
 readelf -dW "$binary" | grep -E -q '\((FLAGS|FLAGS_1)\).*\bNOW\b' || fail "not bound now"
-nm -D "$binary" | grep -q ' U __stack_chk_fail' || fail "no stack protector"
+grep -E -q ' (U|T) __stack_chk_fail\b' <<<"$(nm -D "$binary" 2>/dev/null; nm "$binary" 2>/dev/null)" || fail "no stack protector"
 grep -q -- '-fstack-protector-strong' <<<"$flags" || fail "built without -fstack-protector-strong"
 grep -E -q -- '-D_FORTIFY_SOURCE=[23]\b' <<<"$flags" || fail "built without -D_FORTIFY_SOURCE=2 or 3"
 grep -E -q -- ' -O[123s]' <<<"$flags" || fail "-D_FORTIFY_SOURCE without optimisation"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The portable build's binary imports none of the Linux-only calls, so it
-# stands for the build on a system without them.
+# A binary built with every POSIX fallback imports none of the Linux-only
+# calls: the portable build, which stands for the build on a system without
+# them, and the macOS builds, whose checks found none of them.
 set -euo pipefail
 binary=$1
-imports=$(nm -D --undefined-only "$binary" | awk '{print $2}' | sed 's/@.*//')
+imports=$("$(dirname "$0")/imports.sh" "$binary")
 found=$(grep -x -E 'ppoll|poll|clock_nanosleep|prctl' <<<"$imports" || true)
 if [ -n "$found" ]; then
   echo "imports Linux-only calls:"
