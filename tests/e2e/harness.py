@@ -15,6 +15,9 @@ import unittest
 
 PROGRAM = os.environ.get("STARSHIP_CLOCK", os.path.join(os.path.dirname(__file__), "../../build/starship-clock"))
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The program's own file: under an emulator PROGRAM is a script that runs
+# the emulator on it.
+PROGRAM_FILE = os.path.realpath(os.environ.get("STARSHIP_CLOCK_FILE", PROGRAM))
 # How much longer the timed steps may take: above 1 where the program runs
 # slower, under an emulator (set from tests/CMakeLists.txt).
 TIME_FACTOR = float(os.environ.get("STARSHIP_TIME_FACTOR", "1"))
@@ -103,6 +106,19 @@ def program_signal(name):
     # None does (qemu-user has no host signal for the target's SIGRTMAX): the
     # signal as it is, which reaches the program as a lower one.
     return number, number
+
+
+def runs_the_program(pid):
+    """Whether the process runs the program, itself or under the emulator,
+    whose arguments name the program's file."""
+    try:
+        if os.path.realpath("/proc/%d/exe" % pid) == PROGRAM_FILE:
+            return True
+        with open("/proc/%d/cmdline" % pid, "rb") as cmdline:
+            arguments = cmdline.read().split(b"\0")
+    except OSError:
+        return False
+    return PROGRAM_FILE != os.path.realpath(PROGRAM) and os.fsencode(PROGRAM_FILE) in arguments
 
 
 def hundredths_of_day(values):

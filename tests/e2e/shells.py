@@ -4,7 +4,7 @@ import os
 import shutil
 import time
 
-from harness import Terminal
+from harness import TIME_FACTOR, Terminal, runs_the_program
 
 SHELLS = {
     "bash": "env PS1='$ ' bash --norc --noprofile -i",
@@ -83,14 +83,10 @@ def descendants(pid):
 
 def wait_for_program(shell_pid, program, timeout=10.0):
     """The pid of program once it runs below the shell."""
-    real = os.path.realpath(program)
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * TIME_FACTOR
     while time.monotonic() < deadline:
         for pid in descendants(shell_pid):
-            try:
-                if os.path.realpath("/proc/%d/exe" % pid) == real:
-                    return pid
-            except OSError:
-                pass
+            if runs_the_program(pid):
+                return pid
         time.sleep(0.02)
     raise AssertionError("%s did not start" % program)

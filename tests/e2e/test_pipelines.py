@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from harness import BANNER_BYTES, CLEAR, PROGRAM, Terminal, process_gone
+from harness import BANNER_BYTES, CLEAR, PROGRAM, TIME_FACTOR, Terminal, process_gone, runs_the_program
 from shells import wait_for_state
 
 READERS = ["cat", "tee {dir}/copy", "sleep 100"]
@@ -42,15 +42,11 @@ class BreakInAPipeline(unittest.TestCase):
         self.addCleanup(self.terminal.close)
         self.dir = directory
         shell = self.terminal.pane_pid()
-        real = os.path.realpath(PROGRAM)
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + 10 * TIME_FACTOR
         while time.monotonic() < deadline:
             for child in children(shell):
-                try:
-                    if os.path.realpath("/proc/%d/exe" % child) == real:
-                        return child
-                except OSError:
-                    pass
+                if runs_the_program(child):
+                    return child
             time.sleep(0.02)
         raise AssertionError("the program did not start")
 
