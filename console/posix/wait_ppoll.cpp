@@ -1,4 +1,10 @@
 // Waits on a descriptor with ppoll, and tests one with poll (Linux).
+
+// glibc's fortified ppoll before 2.37 calls the 32-bit time entry even where
+// time_t has 64 bits (armhf, i386), so every timeout read as zero there. The
+// check it adds, of one pollfd against its count, is not worth that.
+#undef _FORTIFY_SOURCE
+
 #include <cerrno>
 
 #include <poll.h>
