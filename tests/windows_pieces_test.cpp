@@ -1,12 +1,14 @@
 // The Windows console's pure parts: what an input record means as keys,
-// the screen writer's bytes taken apart for the console API, the waits'
-// timer and the time of day from the system's time record.
+// the screen writer's bytes taken apart for the console API, the window's
+// size changes that draw the display anew, the waits' timer and the time of
+// day from the system's time record.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "console/win/key_event.h"
+#include "console/win/size_watch.h"
 #include "console/win/time_fields.h"
 #include "console/win/timer_choice.h"
 #include "console/win/vt_pieces.h"
@@ -200,3 +202,25 @@ TEST(TimeFields, HundredthsAreTheMillisecondsCutToTens)
 }
 
 } // namespace
+
+TEST(SizeWatch, EachChangeOfTheWindowsSizeAndNoOtherReading)
+{
+    struct Reading {
+        int columns;
+        int rows;
+        bool changed;
+    };
+    // The first reading is no change, whatever it is; the same size read
+    // again is none; every other size, back to an earlier one too, is.
+    const Reading readings[] = {
+        {80, 24, false}, {80, 24, false}, {20, 6, true}, {20, 6, false},
+        {80, 24, true},  {80, 25, true},  {81, 25, true}, {81, 25, false},
+    };
+    SizeWatch watch{};
+    int at = 0;
+    for (const Reading& reading : readings) {
+        EXPECT_EQ(size_changed(watch, reading.columns, reading.rows), reading.changed)
+            << "reading " << at << ": " << reading.columns << "x" << reading.rows;
+        ++at;
+    }
+}

@@ -9,6 +9,7 @@
 #include "console/backend.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "console/win/size_watch.h"
 #include "console/win/vt_pieces.h"
 #include "console/win/win.h"
 
@@ -142,10 +143,15 @@ void backend_screen_size(int& columns, int& rows)
     static ULONGLONG asked = 0;
     const ULONGLONG now = GetTickCount64();
     CONSOLE_SCREEN_BUFFER_INFO info{};
+    static SizeWatch watch{};
     if (to_console && (asked == 0 || now - asked >= size_age_ms) && window(info)) {
         known_columns = info.srWindow.Right - info.srWindow.Left + 1;
         known_rows = info.srWindow.Bottom - info.srWindow.Top + 1;
         asked = now;
+        // A window of another size shows the display's rows wrapped or cut
+        // and leaves stale pieces of them: draw it anew.
+        if (size_changed(watch, known_columns, known_rows))
+            screen_redraw_all();
     }
     columns = known_columns;
     rows = known_rows;
