@@ -158,11 +158,10 @@ bool is_control(char32_t point)
 // a key of its own. first is the first code point's scan.
 KeyScan scan_joined(const unsigned char* bytes, std::size_t count, bool at_end, KeyScan first)
 {
-    char32_t previous = code_point(bytes, first.length);
-    if (is_control(previous))
+    JoinState state{};
+    if (!join_begin(state, code_point(bytes, first.length)))
         return first;
     std::size_t length = first.length;
-    bool pair_open = within(previous, regional_indicators);
     for (;;) {
         if (length == count)
             return {false, length, false, !at_end};
@@ -170,21 +169,9 @@ KeyScan scan_joined(const unsigned char* bytes, std::size_t count, bool at_end, 
         if (next.need_more)
             return more;
         const bool valid = bytes[length] < 0x80 || next.length > 1;
-        const char32_t point = valid ? code_point(bytes + length, next.length) : 0;
-        bool joined = false;
-        if (valid && !is_control(point)) {
-            if (previous == zero_width_joiner || joins(point) || point == zero_width_joiner) {
-                joined = true;
-                pair_open = false;
-            } else if (pair_open && within(point, regional_indicators)) {
-                joined = true;
-                pair_open = false; // a third indicator begins the next flag
-            }
-        }
-        if (!joined)
+        if (!valid || !join_next(state, code_point(bytes + length, next.length)))
             return {false, length, false};
         length += next.length;
-        previous = point;
     }
 }
 
@@ -199,6 +186,27 @@ KeyScan scan_key(const unsigned char* bytes, std::size_t count, bool at_end, boo
 }
 
 } // namespace
+
+bool join_begin(JoinState& state, char32_t first)
+{
+    state = {first, within(first, regional_indicators)};
+    return !is_control(first);
+}
+
+bool join_next(JoinState& state, char32_t point)
+{
+    if (is_control(point))
+        return false;
+    if (state.previous == zero_width_joiner || joins(point) || point == zero_width_joiner) {
+        state.pair_open = false;
+    } else if (state.pair_open && within(point, regional_indicators)) {
+        state.pair_open = false; // a third indicator begins the next flag
+    } else {
+        return false;
+    }
+    state.previous = point;
+    return true;
+}
 
 KeyScan key_scan(const unsigned char* bytes, std::size_t count, bool at_end)
 {

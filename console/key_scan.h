@@ -17,3 +17,18 @@ struct KeyScan {
 // bytes follow in this burst, so the scan must decide with what it has.
 // Never reads past count.
 KeyScan key_scan(const unsigned char* bytes, std::size_t count, bool at_end);
+
+// The rule by which code points join into one character, one at a time, for
+// keys that come as code points rather than bytes (the Windows console's
+// input records): the same rule key_scan follows within a burst.
+struct JoinState {
+    char32_t previous;
+    bool pair_open; // a first regional indicator, waiting for its second
+};
+
+// Begins with a character's first code point; false when nothing joins it
+// (a control character).
+bool join_begin(JoinState& state, char32_t first);
+
+// Whether point joins the character so far; if it does, state takes it in.
+bool join_next(JoinState& state, char32_t point);
