@@ -1,6 +1,7 @@
 // Keys from the console's input records, or, when standard input is a pipe
 // or a file, from its bytes, whose end stands in for a key.
 #include "console/backend.h"
+#include "console/key_scan.h"
 #include "console/keys.h"
 #include "console/win/key_event.h"
 #include "console/win/win.h"
@@ -15,6 +16,8 @@ constexpr DWORD pipe_look_ms = 5;
 // The rest of a key pressed several times over (a record's repeat count).
 KeyMeaning repeating{};
 int repeats_left;
+// Beyond the BMP a character comes as two records; the first half of it.
+char16_t high_surrogate;
 
 KeyEventFields fields_of(const KEY_EVENT_RECORD& key)
 {
@@ -36,6 +39,70 @@ char give(const KeyMeaning& key)
     return key.first;
 }
 
+bool is_high_surrogate(char16_t unit)
+{
+    return unit >= 0xd800 && unit <= 0xdbff;
+}
+
+bool is_low_surrogate(char16_t unit)
+{
+    return unit >= 0xdc00 && unit <= 0xdfff;
+}
+
+// The code point of a character key's record, with the high surrogate of
+// the record before it; 0 for half a character.
+char32_t code_point_of(const INPUT_RECORD& record, char16_t& high)
+{
+    const char16_t unit = static_cast<char16_t>(record.Event.KeyEvent.uChar.UnicodeChar);
+    const char16_t before = high;
+    high = 0;
+    if (!is_low_surrogate(unit))
+        return unit;
+    if (before == 0)
+        return 0;
+    return 0x10000 + ((static_cast<char32_t>(before) - 0xd800) << 10) + (unit - 0xdc00);
+}
+
+// Notes the first half of a character beyond the BMP, which is no key.
+void note_surrogate(const INPUT_RECORD& record, char16_t& high)
+{
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+        is_high_surrogate(static_cast<char16_t>(record.Event.KeyEvent.uChar.UnicodeChar)))
+        high = static_cast<char16_t>(record.Event.KeyEvent.uChar.UnicodeChar);
+}
+
+// One character as a person types or pastes it may be several code points
+// (e and a combining accent, a heart and the emoji selector, a flag's two
+// regional indicators), each a key record of its own. What joins the
+// character just read, among the records already waiting, is read with it,
+// so that none is left behind as a key of its own.
+void read_what_joins(char32_t first)
+{
+    JoinState state{};
+    if (first == 0 || !join_begin(state, first))
+        return;
+    INPUT_RECORD records[64];
+    DWORD peeked = 0;
+    if (!PeekConsoleInputW(input_handle(), records, 64, &peeked))
+        return;
+    DWORD taken = 0;
+    char16_t high = 0;
+    for (DWORD i = 0; i < peeked; ++i) {
+        const KeyMeaning meaning = meaning_of(records[i]);
+        if (meaning.kind == KeyKind::none) {
+            note_surrogate(records[i], high); // key-ups and the like go with it
+            continue;
+        }
+        if (meaning.kind != KeyKind::character || meaning.count != 1 ||
+            !join_next(state, code_point_of(records[i], high)))
+            break;
+        taken = i + 1;
+    }
+    DWORD read = 0;
+    if (taken > 0)
+        ReadConsoleInputW(input_handle(), records, taken, &read);
+}
+
 // Waits for a key among the console's records; a break ends the wait. A
 // console that can no longer be read is the end of input.
 bool read_console_key(char& key)
@@ -55,11 +122,18 @@ bool read_console_key(char& key)
         if (woken == WAIT_FAILED || !ReadConsoleInputW(input_handle(), &record, 1, &read))
             return false;
         const KeyMeaning meaning = meaning_of(record);
-        if (read == 0 || meaning.kind == KeyKind::none)
+        if (read == 0)
             continue;
+        if (meaning.kind == KeyKind::none) {
+            note_surrogate(record, high_surrogate);
+            continue;
+        }
         repeating = meaning;
         repeats_left = meaning.count - 1;
         key = give(meaning);
+        if (meaning.kind == KeyKind::character && meaning.count == 1)
+            read_what_joins(code_point_of(record, high_surrogate));
+        high_surrogate = 0;
         return true;
     }
 }

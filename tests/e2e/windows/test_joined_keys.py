@@ -1,0 +1,44 @@
+"""A character typed or pasted as several code points, under wine: its
+console gives each code point a key record of its own, and what joins the
+character is read with it as one start key, so none of it is left to end
+the display after one pass."""
+import os
+import unittest
+
+from windows.wine_console import WineTest, display_runs_on
+
+JOINED = [
+    ("heart with the emoji selector", "\u2764\ufe0f"),
+    ("flag", "\U0001F1E9\U0001F1EA"),
+    ("e with a combining acute", "e\u0301"),
+    ("thumbs up with a skin tone", "\U0001F44D\U0001F3FD"),
+    ("family joined by zero width joiners", "\U0001F468\u200d\U0001F469\u200d\U0001F467"),
+]
+
+
+class JoinedStartKeysUnderWine(WineTest):
+    def test_a_joined_character_is_one_start_key(self):
+        for name, character in JOINED:
+            with self.subTest(name):
+                run = self.start()
+                self.wait_for_banner_alone(run)
+                run.terminal.send_bytes(character.encode())
+                run.wait_for_display()
+                self.assertTrue(display_runs_on(run), "the rest of the character ended the display")
+                run.terminal.send("q")
+                result = run.result(timeout=20)
+                self.assertEqual(result["status"], 0)
+                self.assertLeftAsFound(result, run)
+                run.close()
+
+    def test_a_key_typed_after_a_joined_character_still_ends_the_display(self):
+        run = self.start()
+        self.wait_for_banner_alone(run)
+        run.terminal.send_bytes(("e\u0301" + "b").encode())
+        result = run.result(timeout=20)
+        self.assertEqual(result["status"], 0)
+        self.assertLeftAsFound(result, run)
+
+
+if __name__ == "__main__":
+    unittest.main()
