@@ -32,6 +32,14 @@ ALT = (0x12, 0x38, 0)
 SHIFT = (0x10, 0x2a, 0)
 
 
+def wine_major():
+    """The major version of the wine that runs the tests (8 on Debian 12, 10
+    on Debian 13)."""
+    shown = subprocess.run([*WINE, "--version"], capture_output=True, text=True).stdout
+    digits = shown.strip().removeprefix("wine-").split(".")[0]
+    return int(digits) if digits.isdigit() else 0
+
+
 def windows_path(path):
     """The path as a program under wine names it, on the drive that is /."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -203,15 +211,21 @@ def banner_stays(run, seconds=0.6):
 
 
 def console_host(terminal):
-    """The process id of wine's console (conhost.exe) on the pane's terminal."""
-    device = os.stat(terminal.tmux("display-message", "-p", "#{pane_tty}").strip()).st_rdev
+    """The process id of wine's console (conhost.exe) on the pane's terminal:
+    its controlling terminal (wine 8), or one it has open (wine 10, which
+    starts it with none)."""
+    pane_tty = terminal.tmux("display-message", "-p", "#{pane_tty}").strip()
+    device = os.stat(pane_tty).st_rdev
     for name in os.listdir("/proc"):
         try:
+            with open("/proc/%s/cmdline" % name, "rb") as cmdline:
+                if b"conhost" not in cmdline.read():
+                    continue
             with open("/proc/%s/stat" % name) as stat:
                 tty = int(stat.read().rsplit(")", 1)[1].split()[4])
-            with open("/proc/%s/cmdline" % name, "rb") as cmdline:
-                if tty == device and b"conhost" in cmdline.read():
-                    return int(name)
+            opened = [os.readlink("/proc/%s/fd/%s" % (name, fd)) for fd in os.listdir("/proc/%s/fd" % name)]
+            if tty == device or pane_tty in opened:
+                return int(name)
         except (OSError, ValueError, IndexError):
             continue
     raise AssertionError("no conhost.exe on the pane's terminal")
