@@ -108,6 +108,30 @@ def program_signal(name):
     return number, number
 
 
+def bytes_written(pid):
+    """All the process has handed to write(2) so far (Linux's /proc)."""
+    with open("/proc/%d/io" % pid) as io:
+        for line in io:
+            if line.startswith("wchar:"):
+                return int(line.split()[1])
+    raise AssertionError("no wchar in /proc/PID/io")
+
+
+def wait_until_writes_stand_still(pid, timeout=60.0):
+    """Back once the process has written nothing for a while: its writes
+    wait for a terminal that takes no more."""
+    deadline = time.monotonic() + timeout * TIME_FACTOR
+    last, since = -1, time.monotonic()
+    while time.monotonic() < deadline:
+        now = bytes_written(pid)
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since > 0.5:
+            return
+        time.sleep(0.05)
+    raise AssertionError("the terminal kept taking output")
+
+
 def runs_the_program(pid):
     """Whether the process runs the program, itself or under the emulator,
     whose arguments name the program's file."""
@@ -327,29 +351,12 @@ class PtyRun:
             with self.lock:
                 self.output += chunk
 
-    def bytes_written(self):
-        """All the program has handed to write(2) so far (Linux's /proc)."""
-        with open("/proc/%d/io" % self.process.pid) as io:
-            for line in io:
-                if line.startswith("wchar:"):
-                    return int(line.split()[1])
-        raise AssertionError("no wchar in /proc/PID/io")
-
     def stall_reader(self, timeout=60.0):
         """Stops reading until the terminal takes no more, and returns once
         the program's writes have stood still for a while: they wait (or
         fail with EAGAIN when the terminal is non-blocking)."""
         self.reading.clear()
-        deadline = time.monotonic() + timeout * TIME_FACTOR
-        last, since = -1, time.monotonic()
-        while time.monotonic() < deadline:
-            now = self.bytes_written()
-            if now != last:
-                last, since = now, time.monotonic()
-            elif time.monotonic() - since > 0.5:
-                return
-            time.sleep(0.05)
-        raise AssertionError("the terminal kept taking output")
+        wait_until_writes_stand_still(self.process.pid, timeout)
 
     def wait_until_read(self, timeout=10.0):
         """Back once the reader has taken everything written so far: the

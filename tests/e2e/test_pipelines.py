@@ -9,7 +9,8 @@ import tempfile
 import time
 import unittest
 
-from harness import BANNER_BYTES, CLEAR, PROGRAM, TIME_FACTOR, Terminal, process_gone, runs_the_program
+from harness import (BANNER_BYTES, CLEAR, PROGRAM, TIME_FACTOR, Terminal, bytes_written, process_gone,
+                     runs_the_program)
 from shells import wait_for_state
 
 READERS = ["cat", "tee {dir}/copy", "sleep 100"]
@@ -18,14 +19,6 @@ READERS = ["cat", "tee {dir}/copy", "sleep 100"]
 def children(pid):
     with open("/proc/%d/task/%d/children" % (pid, pid)) as listed:
         return [int(child) for child in listed.read().split()]
-
-
-def bytes_written(pid):
-    with open("/proc/%d/io" % pid) as io:
-        for line in io:
-            if line.startswith("wchar:"):
-                return int(line.split()[1])
-    raise AssertionError("no wchar in /proc/PID/io")
 
 
 class BreakInAPipeline(unittest.TestCase):

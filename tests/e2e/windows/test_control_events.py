@@ -5,7 +5,8 @@ import signal
 import unittest
 
 from harness import BANNER, NORMAL_ROW, STARSHIP_ROW
-from windows.wine_console import KEY_A, WineTest, console_host, wait_until_writes_stand_still
+from harness import wait_until_writes_stand_still
+from windows.wine_console import KEY_A, WineTest, console_host
 
 
 class ControlEvents(WineTest):

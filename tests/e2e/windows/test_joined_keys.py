@@ -5,15 +5,12 @@ the display after one pass."""
 import os
 import unittest
 
+from test_joined_keys import JOINED as POSIX_JOINED
 from windows.wine_console import WineTest, display_runs_on
 
-JOINED = [
-    ("heart with the emoji selector", "\u2764\ufe0f"),
-    ("flag", "\U0001F1E9\U0001F1EA"),
-    ("e with a combining acute", "e\u0301"),
-    ("thumbs up with a skin tone", "\U0001F44D\U0001F3FD"),
-    ("family joined by zero width joiners", "\U0001F468\u200d\U0001F469\u200d\U0001F467"),
-]
+# The first five of the pseudo-terminal test's characters, the ones tried
+# under wine.
+JOINED = POSIX_JOINED[:5]
 
 
 class JoinedStartKeysUnderWine(WineTest):

@@ -229,23 +229,3 @@ def console_host(terminal):
         except (OSError, ValueError, IndexError):
             continue
     raise AssertionError("no conhost.exe on the pane's terminal")
-
-
-def written_by(pid):
-    with open("/proc/%d/io" % pid) as io:
-        return int([line for line in io if line.startswith("wchar:")][0].split()[1])
-
-
-def wait_until_writes_stand_still(pid, timeout=60.0):
-    """Back once the process has written nothing for a while: its writes
-    wait for a terminal that takes no more."""
-    deadline = time.monotonic() + timeout
-    last, since = -1, time.monotonic()
-    while time.monotonic() < deadline:
-        now = written_by(pid)
-        if now != last:
-            last, since = now, time.monotonic()
-        elif time.monotonic() - since > 0.5:
-            return
-        time.sleep(0.05)
-    raise AssertionError("the terminal kept taking output")
