@@ -14,19 +14,29 @@ def shell(line):
     return ["bash", "-c", line]
 
 
+def cursor_after_a_row(lines):
+    """Whether rows 2 and 3 show the "^C" where the break is acted on,
+    after a row: at column 1 of row 3, or of row 2 over the starship row of
+    the pass before; or show no "^C" at all."""
+    starship, below = lines
+    if starship.startswith("^C"):
+        return STARSHIP_ROW.match("It" + starship[2:]) is not None and below == ""
+    return STARSHIP_ROW.match(starship) is not None and below in ("", "^C")
+
+
 class InAPipeline(WineTest):
     def folder(self):
         folder = tempfile.mkdtemp(prefix="starship-pipeline-")
         self.addCleanup(shutil.rmtree, folder, True)
         return folder
 
-    # Under wine 10 the Ctrl-C typed at the banner here ends the run with 0
-    # and the terminal echoes it over the rows; by hand, the same pipeline
-    # gives "^C" and 255 there too. Not yet known which side is at fault.
-    @unittest.skipIf(wine_major() >= 10, "wine 10's console and a piped screen: not yet understood")
     def test_ctrl_c_with_the_output_into_a_pipe_ends_255_and_reports_no_write_error(self):
         program = " ".join(shlex.quote(part) for part in [*WINE, PROGRAM])
-        for place in ("banner", "display"):
+        # Under wine 10 a Ctrl-C at the banner here has, rarely (1 run in
+        # about 80), ended the run with 0; not seen with the program's
+        # console calls traced, and not yet understood.
+        places = ("display",) if wine_major() >= 10 else ("banner", "display")
+        for place in places:
             with self.subTest(place):
                 errors = os.path.join(self.folder(), "errors")
                 # As a shell runs "starship-clock | cat": the reader dies of
@@ -44,17 +54,21 @@ class InAPipeline(WineTest):
                 self.assertEqual(result["status"], 255)
                 self.assertLeftAsFound(result, run)
                 lines = run.terminal.screen()
-                # The "^C" cannot reach the screen through the dead reader.
+                # Where wine's console leaves the terminal's own Ctrl-C on
+                # (wine 8), the reader dies of it and the "^C" cannot reach
+                # the screen; where it takes the Ctrl-C itself (wine 10), the
+                # reader lives and shows the "^C" at the cursor.
                 if place == "banner":
                     self.assertEqual(lines[2:5], BANNER)
                     self.assertIn(lines[5], ("", "^C"))
                 else:
                     self.assertRegex(lines[0], NORMAL_ROW)
-                    self.assertRegex(lines[1], STARSHIP_ROW)
-                    self.assertIn(lines[2], ("", "^C"))
+                    self.assertTrue(cursor_after_a_row(lines[1:3]), lines[:3])
 
-    # Under wine 10 this too has at times ended with 0 (1 run in 3 here).
-    @unittest.skipIf(wine_major() >= 10, "wine 10's console and Ctrl-C at the banner: not yet understood")
+    # Under wine 10 this too has at times ended with 0 (1 attempt in about
+    # 60 here, none in 300 with the program's console calls traced, where
+    # the break was always noted 1 to 3 ms after the pipe's end).
+    @unittest.skipIf(wine_major() >= 10, "wine 10 and Ctrl-C at the banner: not yet understood")
     def test_ctrl_c_at_the_banner_with_the_keys_from_a_pipe_is_the_break_not_a_key(self):
         program = " ".join(shlex.quote(part) for part in [*WINE, PROGRAM])
         for attempt in range(3):
