@@ -32,9 +32,10 @@ class InAPipeline(WineTest):
 
     def test_ctrl_c_with_the_output_into_a_pipe_ends_255_and_reports_no_write_error(self):
         program = " ".join(shlex.quote(part) for part in [*WINE, PROGRAM])
-        # Under wine 10 a Ctrl-C at the banner here has, rarely (1 run in
-        # about 80), ended the run with 0; not seen with the program's
-        # console calls traced, and not yet understood.
+        # Under wine 10 a Ctrl-C at the banner here has ended the run with
+        # 0, rarely (1 run in about 80, with the machine loaded by two other
+        # whole test runs), not since in 30 runs nor in 75 with the
+        # program's console calls traced; not yet understood.
         places = ("display",) if wine_major() >= 10 else ("banner", "display")
         for place in places:
             with self.subTest(place):
@@ -65,9 +66,10 @@ class InAPipeline(WineTest):
                     self.assertRegex(lines[0], NORMAL_ROW)
                     self.assertTrue(cursor_after_a_row(lines[1:3]), lines[:3])
 
-    # Under wine 10 this too has at times ended with 0 (1 attempt in about
-    # 60 here, none in 300 with the program's console calls traced, where
-    # the break was always noted 1 to 3 ms after the pipe's end).
+    # Under wine 10 this too has ended with 0, under the same load (2
+    # attempts in about 20), not since in 90, nor in 300 with the program's
+    # console calls traced, where the break came 1 to 3 ms after the pipe's
+    # end, well within the grace for it.
     @unittest.skipIf(wine_major() >= 10, "wine 10 and Ctrl-C at the banner: not yet understood")
     def test_ctrl_c_at_the_banner_with_the_keys_from_a_pipe_is_the_break_not_a_key(self):
         program = " ".join(shlex.quote(part) for part in [*WINE, PROGRAM])
