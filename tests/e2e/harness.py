@@ -35,15 +35,22 @@ def fields(match):
     return values
 
 
+def process_state(pid):
+    """The one-letter state of a process (R, S, T, Z...), or None once it is
+    gone. A process that is being reaped as its stat is read may give
+    nothing to read."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except (FileNotFoundError, ProcessLookupError, IndexError):
+        return None
+
+
 def process_gone(pid, timeout):
     """Whether the process has ended (or is a zombie) within timeout seconds."""
     deadline = time.monotonic() + timeout * TIME_FACTOR
     while time.monotonic() < deadline:
-        try:
-            with open("/proc/%d/stat" % pid) as stat:
-                if stat.read().rsplit(")", 1)[1].split()[0] in ("Z", "X"):
-                    return True
-        except (FileNotFoundError, ProcessLookupError):  # gone, or going
+        if process_state(pid) in (None, "Z", "X"):
             return True
         time.sleep(0.02)
     return False
@@ -395,9 +402,8 @@ class PtyRun:
         os.kill(self.process.pid, signal.SIGSTOP)
         deadline = time.monotonic() + 5
         while time.monotonic() < deadline:
-            with open("/proc/%d/stat" % self.process.pid) as stat:
-                if stat.read().rsplit(")", 1)[1].split()[0] == "T":
-                    return
+            if process_state(self.process.pid) == "T":
+                return
             time.sleep(0.005)
         raise AssertionError("the program did not stop")
 

@@ -4,7 +4,7 @@ import os
 import shutil
 import time
 
-from harness import TIME_FACTOR, Terminal, runs_the_program
+from harness import TIME_FACTOR, Terminal, process_state, runs_the_program
 
 SHELLS = {
     "bash": "env PS1='$ ' bash --norc --noprofile -i",
@@ -46,15 +46,6 @@ class Shell:
     def close(self):
         self.terminal.close()
         shutil.rmtree(self.dir, ignore_errors=True)
-
-
-def process_state(pid):
-    """The one-letter state of a process (R, S, T...), or None once it is gone."""
-    try:
-        with open("/proc/%d/stat" % pid) as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0]
-    except (FileNotFoundError, ProcessLookupError):
-        return None
 
 
 def wait_for_state(pid, test, timeout=10.0, what="the process"):

@@ -5,7 +5,7 @@ import time
 import unittest
 
 from harness import (BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, Terminal, TerminalTest, fields,
-                     process_gone, program_signal)
+                     process_gone, process_state, program_signal)
 
 
 class SignalsInATerminal(TerminalTest):
@@ -204,8 +204,7 @@ class KillingAStoppedJob(ShellTest):
         lines = self.terminal.wait_for(lambda lines: any(line.startswith("pid=") for line in lines),
                                        what="the job's pid")
         pid = int(next(line for line in lines if line.startswith("pid="))[4:])
-        with open("/proc/%d/stat" % pid) as stat:
-            self.assertEqual(stat.read().rsplit(")", 1)[1].split()[0], "T")
+        self.assertEqual(process_state(pid), "T")
         self.assertEqual(self.modes("after"), self.modes("before"))
         self.type_line("fg")
         moved = self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the display again")
