@@ -165,7 +165,10 @@ class Terminal:
         # tmux leaves its socket behind when the server is killed.
         self.socket_path = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid(), self.socket)
         self.dir = tempfile.mkdtemp(prefix="starship-e2e-")
-        environment = dict(os.environ, TERM="xterm-256color", **(env or {}))
+        # tmux runs the pane's command with the user's login shell, and dash
+        # (a Debian user's /bin/sh) stays as its parent where bash would
+        # make way for it: the pane runs it with bash for every user.
+        environment = dict(os.environ, TERM="xterm-256color", SHELL=shutil.which("bash"), **(env or {}))
         try:
             subprocess.run(self.tmux_args("new-session", "-d", "-x", str(width), "-y", str(height), command),
                            check=True, env=environment)
