@@ -7,6 +7,10 @@ set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "the starship-clock developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two clocks in the terminal, one of them on starship time")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# The folders an install makes are rwxr-xr-x whatever the builder's umask
+# (Debian 13 gives its users 002), in an install and in every package.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
   # A zip to unpack anywhere: the stripped .exe with its version resource,

@@ -2,7 +2,8 @@
 # cpack builds a .deb that lintian finds clean, pedantic tags included: no
 # tag but the .comment section's and hardening-no-fortify-functions
 # (lintian's own possible false positive), with the default maintainer and
-# with one given.
+# with one given, built by a user whose umask is 002 (Debian 13's for its
+# users).
 #   check_deb.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 source_dir=$1
@@ -20,6 +21,8 @@ check() {
               ./usr/share/doc/starship-clock/copyright ./usr/share/doc/starship-clock/changelog.gz; do
     grep -q " $file\$" <<<"$contents" || { echo "missing $file"; exit 1; }
   done
+  # Folders as a system's are, whatever the builder's umask.
+  ! grep -v '^drwxr-xr-x ' <<<"$contents" | grep -q '^d' || { echo "a folder not rwxr-xr-x"; exit 1; }
   # The copyright file carries the licence; no second copy.
   ! grep -q '/LICENSE$' <<<"$contents" || { echo "the licence twice"; exit 1; }
   fields=$(dpkg-deb -f "$deb" Package Version Section Maintainer Depends)
@@ -48,8 +51,11 @@ default=$(sed -n 's/^STARSHIP_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
 check "$(ls "$out"/default/starship-clock_*.deb)" "$default"
 
 given="Ada Lovelace <ada@example.org>"
-cmake -S "$source_dir" -B "$out/given" -DSTARSHIP_TESTS=OFF "-DSTARSHIP_MAINTAINER=$given" >/dev/null
-cmake --build "$out/given" -j"$(nproc)" >/dev/null
-(cd "$out/given" && cpack -G DEB -B "$out/given-deb" >/dev/null)
+(
+  umask 002
+  cmake -S "$source_dir" -B "$out/given" -DSTARSHIP_TESTS=OFF "-DSTARSHIP_MAINTAINER=$given" >/dev/null
+  cmake --build "$out/given" -j"$(nproc)" >/dev/null
+  cd "$out/given" && cpack -G DEB -B "$out/given-deb" >/dev/null
+)
 check "$(ls "$out"/given-deb/starship-clock_*.deb)" "$given"
 echo "package clean"

@@ -2,7 +2,8 @@
 # cpack builds an RPM that rpmlint, judging as Fedora does, finds clean but
 # for what no release can have yet: no signature and no home address. The
 # licence is a %license file and no folder of the system's is the
-# package's own.
+# package's own, also for a builder whose umask is 002 (Debian 13's for
+# its users).
 #   check_rpm.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 source_dir=$1
@@ -11,7 +12,7 @@ version=$3
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "$*"; exit 1; }
-(cd "$build" && cpack -G RPM -B "$out" >/dev/null)
+(umask 002 && cd "$build" && cpack -G RPM -B "$out" >/dev/null)
 rpm=$(ls "$out"/starship-clock-"$version"-1.*.rpm) || fail "no starship-clock-$version-1 RPM"
 echo "== $(basename "$rpm")"
 files=$(rpm -qp --list "$rpm" 2>/dev/null | grep -v '^/usr/lib/\.build-id')
