@@ -5,7 +5,9 @@ if(STARSHIP_FALLBACKS_ONLY)
   add_test(NAME package.portable_imports COMMAND ${package_checks}/check_imports.sh $<TARGET_FILE:starship-clock>)
   set_tests_properties(package.portable_imports PROPERTIES LABELS package)
 endif()
-if(STARSHIP_TIME_BITS_64)
+# Every 32-bit Linux: where time_t is 64 bits by the C library's own
+# default (Debian 13's armhf), as where the build asks for it.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   add_test(NAME package.time64_imports COMMAND ${package_checks}/check_time64_imports.sh $<TARGET_FILE:starship-clock>)
   set_tests_properties(package.time64_imports PROPERTIES LABELS package)
 endif()
