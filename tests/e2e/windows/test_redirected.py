@@ -7,12 +7,13 @@ import time
 import unittest
 
 from harness import PROGRAM, split_passes
+from windows.wine_console import WINE_START_S
 
 WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
 
 
 def run_program(**options):
-    return subprocess.run([*WINE, PROGRAM], stderr=subprocess.PIPE, timeout=30, **options)
+    return subprocess.run([*WINE, PROGRAM], stderr=subprocess.PIPE, timeout=WINE_START_S, **options)
 
 
 class RedirectedUnderWine(unittest.TestCase):

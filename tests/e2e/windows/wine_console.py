@@ -18,6 +18,11 @@ WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
 OUTPUT = os.environ.get("STARSHIP_OUTPUT", "vt")
 DRIVER = os.environ.get("STARSHIP_CONSOLE_DRIVER", os.path.join(os.path.dirname(PROGRAM), "tests/console_driver.exe"))
 
+# How long a program may take to start under wine: on a busy machine wine
+# has at times taken over 20 s to start one (its own services and desktop
+# starting with it).
+WINE_START_S = 60.0
+
 # The console's modes (wincon.h).
 ENABLE_PROCESSED_INPUT = 0x0001
 ENABLE_LINE_INPUT = 0x0002
@@ -63,7 +68,7 @@ class WineTest(TerminalTest):
 
     def wait_for_banner(self, run):
         """The banner, given the time wine takes to start on a busy machine."""
-        return run.terminal.wait_for(lambda lines: lines[2:5] == BANNER, timeout=30, what="the banner")
+        return run.terminal.wait_for(lambda lines: lines[2:5] == BANNER, timeout=WINE_START_S, what="the banner")
 
     def wait_for_banner_alone(self, run):
         """The banner below the runner's lines, and the keyboard wine's."""
@@ -104,7 +109,7 @@ class WineTest(TerminalTest):
             driven.say(line)
         driven.run = self.start(program=[*WINE, DRIVER, windows_path(driven.commands),
                                          windows_path(driven.report), windows_path(PROGRAM)], **options)
-        driven.wait_for_report(lambda lines: "started" in lines, "the program to start")
+        driven.wait_for_report(lambda lines: "started" in lines, "the program to start", WINE_START_S)
         return driven
 
 
