@@ -28,7 +28,9 @@ class BreakInAPipeline(unittest.TestCase):
         pane whose command has ended may lose its last lines.)"""
         directory = tempfile.mkdtemp(prefix="starship-pipe-")
         self.addCleanup(shutil.rmtree, directory, True)
-        script = ("trap : INT; stty -g > {dir}/before; {program} | {reader}; echo status=${{PIPESTATUS[0]}}; "
+        # (The status goes to a file: on the screen it may land over what
+        # is left of a row, where the cursor stood when the reader died.)
+        script = ("trap : INT; stty -g > {dir}/before; {program} | {reader}; echo ${{PIPESTATUS[0]}} > {dir}/status; "
                   "stty -g > {dir}/after; sleep 60").format(dir=directory, program=shlex.quote(PROGRAM),
                                                   reader=reader.format(dir=directory))
         self.terminal = Terminal("bash --norc --noprofile -c " + shlex.quote(script))
@@ -74,16 +76,16 @@ class BreakInAPipeline(unittest.TestCase):
             for other in readers:
                 self.assertTrue(process_gone(other, 10), "the reader outlived Ctrl-C")
             os.kill(pid, signal.SIGCONT)
-        lines = self.terminal.wait_for(lambda lines: any(line.startswith("status=") for line in lines),
-                                       what="the status")
-        self.assertIn("status=255", lines)
-        self.assertFalse([line for line in lines if "starship-clock:" in line], lines)
-        self.terminal.wait_for(lambda lines: os.path.exists(self.dir + "/after"), what="stty after")
+        lines = self.terminal.wait_for(lambda lines: os.path.exists(self.dir + "/after"), what="the status")
         time.sleep(0.1)
+        with open(self.dir + "/status") as status:
+            self.assertEqual(status.read().strip(), "255", lines)
+        self.assertFalse([line for line in lines if "starship-clock:" in line], lines)
         with open(self.dir + "/before") as before, open(self.dir + "/after") as after:
             self.assertEqual(after.read(), before.read())
         self.terminal.close()
         os.remove(self.dir + "/after")
+        os.remove(self.dir + "/status")
 
 
 if __name__ == "__main__":
