@@ -1,9 +1,16 @@
 """A character typed or pasted as several code points is one start key:
 what joins it comes in the same burst and is read with it, so none of it
-is left behind to end the display or to wait, invisible, at the prompt."""
+is left behind to end the display or to wait, invisible, at the prompt.
+The POSIX build on a pseudo-terminal of its own, and the Windows build
+under wine in a tmux terminal, whose console gives each code point a key
+record of its own."""
 import unittest
 
-from harness import PtyTest, split_passes
+from harness.launchers import LAUNCHER
+from harness.output import BANNER_BYTES, split_passes
+from harness.program_run import ProgramRun
+from harness.pty_run import PtyRun
+from harness.wine import assert_modes_given_back, display_runs_on, wait_for_banner_alone
 
 JOINED = [
     ("heart with the emoji selector", "\u2764\ufe0f"),
@@ -16,33 +23,113 @@ JOINED = [
 ]
 
 
-class JoinedStartKeys(PtyTest):
+class OnAPseudoTerminal:
+    """The POSIX build's run: every byte it writes, and what it leaves
+    waiting on the terminal, are seen."""
+
+    def __init__(self, test):
+        self.test = test
+        self.run = PtyRun()
+        test.addCleanup(self.run.close)
+        self.run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
+
+    def type(self, data):
+        self.run.type(data)
+
+    def runs_on(self):
+        # Ended by a leftover code point, the display would stop after one pass.
+        self.run.wait_for_output(lambda out: out.count(b"starship time") >= 20 or self.run.process.poll() is not None,
+                                 what="passes")
+        return self.run.process.poll() is None
+
+    def end(self):
+        status = self.run.wait()
+        self.run.wait_until_read()
+        return status
+
+    def passes(self):
+        return len(split_passes(self.run.written()))
+
+    def left(self):
+        return self.run.left_input()
+
+    def assert_modes_given_back(self):
+        self.test.assertEqual(self.run.modes_now(), self.run.modes_before)
+
+    def close(self):
+        self.run.close()
+
+
+class UnderWine:
+    """The Windows build's run under wine's console, which reads the
+    keyboard itself and draws the screen its own way: the passes and what
+    is left waiting are not seen."""
+
+    def __init__(self, test):
+        self.test = test
+        self.run = ProgramRun(program=LAUNCHER.command())
+        test.addCleanup(self.run.close)
+        wait_for_banner_alone(test, self.run)
+
+    def type(self, data):
+        self.run.terminal.send_bytes(data)
+
+    def runs_on(self):
+        self.run.wait_for_display()
+        return display_runs_on(self.run)
+
+    def end(self):
+        self.result = self.run.result(timeout=20)
+        return self.result["status"]
+
+    def passes(self):
+        return None
+
+    def left(self):
+        return None
+
+    def assert_modes_given_back(self):
+        assert_modes_given_back(self.test, self.result["stty_before"], self.result["stty_after"], self.run.terminal)
+
+    def close(self):
+        self.run.close()
+
+
+# What differs under wine: the run as above, and the characters tried (the
+# first five; and one before a key).
+DIFFERENCES = {
+    "posix": {"run": OnAPseudoTerminal, "joined": JOINED, "before_a_key": JOINED[:3]},
+    "wine": {"run": UnderWine, "joined": JOINED[:5], "before_a_key": JOINED[2:3]},
+}
+DIFFERS = DIFFERENCES[LAUNCHER.name]
+
+
+class JoinedStartKeys(unittest.TestCase):
     def test_a_joined_character_is_one_start_key(self):
-        for name, character in JOINED:
+        for name, character in DIFFERS["joined"]:
             with self.subTest(name):
-                run = self.start()
+                run = DIFFERS["run"](self)
                 run.type(character.encode())
-                # Ended by a leftover code point, the display would stop after one pass.
-                run.wait_for_output(lambda out: out.count(b"starship time") >= 20 or run.process.poll() is not None,
-                                    what="passes")
-                self.assertIsNone(run.process.poll(), "the rest of the character ended the display")
+                self.assertTrue(run.runs_on(), "the rest of the character ended the display")
                 run.type(b"q")
-                self.assertEqual(run.wait(), 0)
-                run.reader.join(2)
-                self.assertGreater(len(split_passes(run.written())), 20)
-                self.assertEqual(run.left_input(), b"q")
-                self.assertEqual(run.modes_now(), run.modes_before)
+                self.assertEqual(run.end(), 0)
+                if run.passes() is not None:
+                    self.assertGreater(run.passes(), 20)
+                    self.assertEqual(run.left(), b"q")
+                run.assert_modes_given_back()
+                run.close()
 
     def test_a_key_typed_after_a_joined_character_still_ends_the_display_and_stays(self):
-        for name, character in JOINED[:3]:
+        for name, character in DIFFERS["before_a_key"]:
             with self.subTest(name):
-                run = self.start()
+                run = DIFFERS["run"](self)
                 run.type(character.encode() + b"b")
-                self.assertEqual(run.wait(), 0)
-                run.reader.join(2)
-                self.assertEqual(len(split_passes(run.written())), 1)
-                self.assertEqual(run.left_input(), b"b")
-                self.assertEqual(run.modes_now(), run.modes_before)
+                self.assertEqual(run.end(), 0)
+                if run.passes() is not None:
+                    self.assertEqual(run.passes(), 1)
+                    self.assertEqual(run.left(), b"b")
+                run.assert_modes_given_back()
+                run.close()
 
 
 if __name__ == "__main__":
