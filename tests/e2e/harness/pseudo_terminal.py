@@ -10,7 +10,7 @@ import termios
 import threading
 import time
 
-from harness.poll import poll
+from harness.poll import poll, scaled
 
 
 class PseudoTerminal:
@@ -133,9 +133,13 @@ class PseudoTerminal:
             self.master = None
 
     def close(self):
+        """Ends the command if it still runs; what it wrote before it ended
+        is read to the end first, where nothing else holds the terminal."""
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        elif self.slave is None:
+            self.reader.join(scaled(5))
         self.hang_up()
         if self.slave is not None:
             os.close(self.slave)
