@@ -1,9 +1,12 @@
-"""A character typed or pasted as several code points is one start key:
-what joins it comes in the same burst and is read with it, so none of it
-is left behind to end the display or to wait, invisible, at the prompt.
-The POSIX build on a pseudo-terminal of its own, and the Windows build
-under wine in a tmux terminal, whose console gives each code point a key
-record of its own."""
+"""A character typed or pasted as several code points as the start key.
+On a terminal the start key takes only the bytes of its first code point,
+since a byte read cannot be given back and the next might be another
+key's: the rest of the character waits, ends the display after its first
+pass as a key typed ahead does, and reaches the shell whole. Under wine,
+whose console gives each code point a key record of its own and lets the
+program look at them before it takes them, what joins the character is
+read with it as one start key. The POSIX build on a pseudo-terminal of its
+own, and the Windows build under wine in a tmux terminal."""
 import unittest
 
 from harness.launchers import LAUNCHER
@@ -95,39 +98,35 @@ class UnderWine:
         self.run.close()
 
 
-# What differs under wine: the run as above, and the characters tried (the
-# first five; and one before a key).
+# What differs under wine: the run as above; the characters tried (the
+# first five, and one before a key); and a joined character is one key.
 DIFFERENCES = {
-    "posix": {"run": OnAPseudoTerminal, "joined": JOINED, "before_a_key": JOINED[:3]},
-    "wine": {"run": UnderWine, "joined": JOINED[:5], "before_a_key": JOINED[2:3]},
+    "posix": {"run": OnAPseudoTerminal, "joined": JOINED, "before_a_key": JOINED[:3], "one_key": False},
+    "wine": {"run": UnderWine, "joined": JOINED[:5], "before_a_key": JOINED[2:3], "one_key": True},
 }
 DIFFERS = DIFFERENCES[LAUNCHER.name]
 
 
 class JoinedStartKeys(unittest.TestCase):
-    def test_a_joined_character_is_one_start_key(self):
-        for name, character in DIFFERS["joined"]:
+    def test_a_joined_character_as_the_start_key_and_a_key_typed_after_it(self):
+        # (the character, then what is typed after it in the same burst)
+        cases = [(name, character, "") for name, character in DIFFERS["joined"]]
+        cases += [(name + ", then b", character, "b") for name, character in DIFFERS["before_a_key"]]
+        for name, character, after in cases:
             with self.subTest(name):
                 run = DIFFERS["run"](self)
-                run.type(character.encode())
-                self.assertTrue(run.runs_on(), "the rest of the character ended the display")
-                run.type(b"q")
-                self.assertEqual(run.end(), 0)
-                if run.passes() is not None:
-                    self.assertGreater(run.passes(), 20)
-                    self.assertEqual(run.left(), b"q")
-                run.assert_modes_given_back()
-                run.close()
-
-    def test_a_key_typed_after_a_joined_character_still_ends_the_display_and_stays(self):
-        for name, character in DIFFERS["before_a_key"]:
-            with self.subTest(name):
-                run = DIFFERS["run"](self)
-                run.type(character.encode() + b"b")
-                self.assertEqual(run.end(), 0)
-                if run.passes() is not None:
-                    self.assertEqual(run.passes(), 1)
-                    self.assertEqual(run.left(), b"b")
+                run.type((character + after).encode())
+                if DIFFERS["one_key"] and not after:
+                    self.assertTrue(run.runs_on(), "the rest of the character ended the display")
+                    run.type(b"q")
+                    self.assertEqual(run.end(), 0)
+                else:
+                    # Ended after its first pass by what came after the start
+                    # key, which stays for the shell, whole.
+                    self.assertEqual(run.end(), 0)
+                    if run.passes() is not None:
+                        self.assertEqual(run.passes(), 1)
+                        self.assertEqual(run.left(), (after if DIFFERS["one_key"] else character[1:] + after).encode())
                 run.assert_modes_given_back()
                 run.close()
 

@@ -33,21 +33,32 @@ def rows_alone(lines):
     return all(line == "" for line in lines[2:])
 
 
-PASS = re.compile(rb"\x1b\[H(It is now \d\d:\d\d:\d\d\.\d\d normal time)\r\n"
-                  rb"(It is now \d\d:\d\d:\d\d\.\d\d starship time)\r\n")
 BANNER_BYTES = b"".join(line.encode() + b"\r\n" for line in BANNER)
 CLEAR = b"\x1b[H\x1b[2J"
 
 
-def split_passes(output):
+def banner_bytes(line_end=b"\r\n"):
+    """The banner as the terminal shows it, each line ending with line_end."""
+    return b"".join(line.encode() + line_end for line in BANNER)
+
+
+def pass_pattern(line_end):
+    row = rb"(It is now \d\d:\d\d:\d\d\.\d\d %s time)" + re.escape(line_end)
+    return re.compile(rb"\x1b\[H" + row % rb"normal" + row % rb"starship")
+
+
+def split_passes(output, line_end=b"\r\n"):
     """The passes of a whole run's output, which must be the banner, the
-    clear and nothing but whole passes after it."""
-    assert output.startswith(BANNER_BYTES + CLEAR), output[:200]
-    rest = output[len(BANNER_BYTES + CLEAR):]
+    clear and nothing but whole passes after it; each row ends with
+    line_end, as the terminal shows it."""
+    banner = banner_bytes(line_end)
+    assert output.startswith(banner + CLEAR), output[:200]
+    rest = output[len(banner + CLEAR):]
+    pattern = pass_pattern(line_end)
     passes = []
     at = 0
     while at < len(rest):
-        match = PASS.match(rest, at)
+        match = pattern.match(rest, at)
         assert match, "torn output at byte %d: %r" % (at, rest[at:at + 80])
         passes.append(match)
         at = match.end()

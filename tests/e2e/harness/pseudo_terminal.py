@@ -12,18 +12,27 @@ import time
 
 from harness.poll import poll, scaled
 
+# Linux's input flag for a keyboard that sends UTF-8, which Python's termios
+# does not name.
+IUTF8 = 0o40000
+
 
 class PseudoTerminal:
     def __init__(self, argv, columns=80, rows=25, env=None, stdout=None, stderr=None, preexec=None,
-                 typed_ahead=b"", nonblocking=False, keep_slave=False):
+                 typed_ahead=b"", nonblocking=False, keep_slave=False, utf8=None):
         """stdout, stderr: where those go instead of the terminal. preexec:
         run in the child once the terminal is its own. typed_ahead: typed
         before the command starts, while the terminal is in line mode.
         keep_slave: the terminal's other end stays open here (for its
         modes, and what is left to read on it), so that the command's end
-        is no hang-up."""
+        is no hang-up. utf8: whether the terminal says its keyboard sends
+        UTF-8 (IUTF8), as a terminal in a UTF-8 locale does; None: as made."""
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        if utf8 is not None:
+            modes = termios.tcgetattr(slave)
+            modes[0] = modes[0] | IUTF8 if utf8 else modes[0] & ~IUTF8
+            termios.tcsetattr(slave, termios.TCSANOW, modes)
         if nonblocking:
             # Shared with the command: the file description is the same.
             fcntl.fcntl(slave, fcntl.F_SETFL, fcntl.fcntl(slave, fcntl.F_GETFL) | os.O_NONBLOCK)

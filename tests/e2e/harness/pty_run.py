@@ -6,7 +6,7 @@ import signal
 import termios
 import unittest
 
-from harness.output import BANNER_BYTES
+from harness.output import banner_bytes
 from harness.poll import scaled
 from harness.processes import wait_for_state, wait_until_writes_stand_still
 from harness.program import PROGRAM
@@ -14,8 +14,9 @@ from harness.pseudo_terminal import PseudoTerminal
 
 
 class PtyRun(PseudoTerminal):
-    def __init__(self, program=None, **options):
-        super().__init__(program or [PROGRAM], keep_slave=True, **options)
+    def __init__(self, program=None, utf8=True, **options):
+        """utf8: as a terminal in a UTF-8 locale, by default."""
+        super().__init__(program or [PROGRAM], keep_slave=True, utf8=utf8, **options)
 
     def stall_reader(self, timeout=60.0):
         """Stops reading until the terminal takes no more, and returns once
@@ -57,11 +58,13 @@ class PtyRun(PseudoTerminal):
 
 
 class PtyTest(unittest.TestCase):
-    def start(self, **options):
-        """A run on its pseudo-terminal, the banner written."""
+    def start(self, line_end=b"\r\n", **options):
+        """A run on its pseudo-terminal, the banner written (each of its
+        lines ending with line_end, as the terminal shows it)."""
         run = PtyRun(**options)
         self.addCleanup(run.close)
-        run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
+        banner = banner_bytes(line_end)
+        run.wait_for_output(lambda out: out.endswith(banner), what="the banner")
         return run
 
     def start_display(self, passes=2, **options):
