@@ -11,7 +11,7 @@ import time
 from harness.files import remove_made
 from harness.launchers import WINE, WINE_START_S
 from harness.output import BANNER, NORMAL_ROW
-from harness.poll import poll, stays
+from harness.poll import poll, scaled, stays
 from harness.processes import stat_fields
 from harness.program import PROGRAM
 from harness.program_run import TerminalTest
@@ -205,7 +205,7 @@ def display_runs_on(run, seconds=0.6):
     left over would end it, its normal row still moves, twice. A display
     that has ended leaves its last rows standing, however long wine takes
     to end the program's process."""
-    time.sleep(seconds)
+    time.sleep(scaled(seconds))
     rows = set()
 
     def moved_twice():
