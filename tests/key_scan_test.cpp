@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -149,5 +151,91 @@ TEST(KeyScan, APastedLineOfJoinedCharactersSplitsAtEachCharacter)
     }
     EXPECT_EQ(shape, "3 8 8 1 ");
 }
+
+// ---- the ends of every range of what joins a character ----
+
+// Where a range's points are tried: as what follows a letter, after a
+// zero width joiner, as a flag's second indicator or its first, or as a
+// character's first code point.
+enum class Place { after_a_letter, after_a_joiner, second_indicator, first_indicator, first_point };
+
+struct JoinRange {
+    const char* name;
+    char32_t first;
+    char32_t last;
+    Place place;
+    bool inside; // what each point of the range gives; those just outside give the other
+};
+
+void PrintTo(const JoinRange& range, std::ostream* out)
+{
+    *out << range.name;
+}
+
+constexpr char32_t regional_indicator_a = 0x1f1e6;
+
+bool joined(Place place, char32_t point)
+{
+    JoinState state{};
+    switch (place) {
+    case Place::after_a_letter:
+        join_begin(state, U'e');
+        return join_next(state, point);
+    case Place::after_a_joiner:
+        join_begin(state, U'e');
+        join_next(state, 0x200d);
+        return join_next(state, point);
+    case Place::second_indicator:
+        join_begin(state, regional_indicator_a);
+        return join_next(state, point);
+    case Place::first_indicator:
+        join_begin(state, point);
+        return join_next(state, regional_indicator_a);
+    case Place::first_point:
+        return join_begin(state, point);
+    }
+    return false;
+}
+
+class JoinRangeEnds : public testing::TestWithParam<JoinRange> {};
+
+std::string u_plus(char32_t point)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04lX", static_cast<unsigned long>(point));
+    return text;
+}
+
+TEST_P(JoinRangeEnds, BothEndsAreInAndTheirNeighboursOut)
+{
+    const JoinRange& range = GetParam();
+    if (range.first > 0) {
+        EXPECT_EQ(joined(range.place, range.first - 1), !range.inside) << u_plus(range.first - 1);
+    }
+    EXPECT_EQ(joined(range.place, range.first), range.inside) << u_plus(range.first);
+    EXPECT_EQ(joined(range.place, range.last), range.inside) << u_plus(range.last);
+    EXPECT_EQ(joined(range.place, range.last + 1), !range.inside) << u_plus(range.last + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JoinRangeEnds, testing::Values(
+    JoinRange{"combining_marks", 0x0300, 0x036f, Place::after_a_letter, true},
+    JoinRange{"combining_marks_extended", 0x1ab0, 0x1aff, Place::after_a_letter, true},
+    JoinRange{"mongolian_selectors", 0x180b, 0x180d, Place::after_a_letter, true},
+    JoinRange{"mongolian_fourth_selector", 0x180f, 0x180f, Place::after_a_letter, true},
+    JoinRange{"combining_marks_supplement", 0x1dc0, 0x1dff, Place::after_a_letter, true},
+    JoinRange{"marks_for_symbols", 0x20d0, 0x20ff, Place::after_a_letter, true},
+    JoinRange{"variation_selectors", 0xfe00, 0xfe0f, Place::after_a_letter, true},
+    JoinRange{"half_marks", 0xfe20, 0xfe2f, Place::after_a_letter, true},
+    JoinRange{"skin_tones", 0x1f3fb, 0x1f3ff, Place::after_a_letter, true},
+    JoinRange{"tags", 0xe0020, 0xe007f, Place::after_a_letter, true},
+    JoinRange{"variation_selectors_supplement", 0xe0100, 0xe01ef, Place::after_a_letter, true},
+    JoinRange{"zero_width_joiner", 0x200d, 0x200d, Place::after_a_letter, true},
+    JoinRange{"second_regional_indicator", 0x1f1e6, 0x1f1ff, Place::second_indicator, true},
+    JoinRange{"first_regional_indicator", 0x1f1e6, 0x1f1ff, Place::first_indicator, true},
+    JoinRange{"controls_after_a_joiner", 0x0000, 0x001f, Place::after_a_joiner, false},
+    JoinRange{"delete_and_c1_controls_after_a_joiner", 0x007f, 0x009f, Place::after_a_joiner, false},
+    JoinRange{"controls_begin_nothing", 0x0000, 0x001f, Place::first_point, false},
+    JoinRange{"delete_and_c1_controls_begin_nothing", 0x007f, 0x009f, Place::first_point, false}),
+    [](const testing::TestParamInfo<JoinRange>& info) { return std::string(info.param.name); });
 
 } // namespace
