@@ -1,9 +1,11 @@
 """After a stop and after a resize, the display is drawn anew: the two
 rows stand alone on the screen, as after the start."""
+import os
+import signal
 import unittest
 
 from harness import BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, TerminalTest, fields
-from shells import Shell, process_state, wait_for_state
+from shells import Shell, process_state, wait_for_program, wait_for_state
 
 
 def rows_alone(lines):
@@ -11,6 +13,13 @@ def rows_alone(lines):
     fields(NORMAL_ROW.match(lines[0]))
     fields(STARSHIP_ROW.match(lines[1]))
     return all(line == "" for line in lines[2:])
+
+
+def notice_and_prompt(lines):
+    """A shell's notice of a stopped job (bash and dash: Stopped, zsh:
+    suspended), and its prompt after it."""
+    notices = [at for at, line in enumerate(lines) if "Stopped" in line or "suspended" in line]
+    return bool(notices) and any(line.startswith("$") for line in lines[notices[0] + 1:])
 
 
 def wrapped_rows_alone(lines, columns):
@@ -122,6 +131,33 @@ class RedrawAfterAStop(unittest.TestCase):
         self.terminal.send("x")
         self.terminal.wait_for(rows_alone, what="the rows alone after the start key")
         self.end()
+
+
+    def test_fg_after_a_stop_by_another_signal_draws_the_display_anew(self):
+        # Stopped other than by Ctrl-Z (kill, a debugger, a tool that pauses
+        # jobs), the program gives nothing back first; the shell prints its
+        # notice and prompt over the display all the same. (A SIGSTOP under
+        # dash, which reads its commands in whatever modes it finds, leaves
+        # no trace the program can see.)
+        cases = [("bash", signal.SIGSTOP), ("bash", signal.SIGTTIN), ("zsh", signal.SIGSTOP),
+                 ("dash", signal.SIGTTIN)]
+        for name, signo in cases:
+            with self.subTest(shell=name, signal=signal.Signals(signo).name):
+                shell = Shell(name)
+                self.addCleanup(shell.close)
+                shell.clear()
+                shell.type_line(PROGRAM)
+                shell.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
+                shell.terminal.send("x")
+                shell.terminal.wait_for(rows_alone, what="the display")
+                os.kill(wait_for_program(shell.terminal.pane_pid(), PROGRAM), signo)
+                shell.terminal.wait_for(notice_and_prompt, what="the shell's notice and prompt")
+                shell.type_line("fg")
+                shell.terminal.wait_for(rows_alone, what="the rows alone after fg")
+                shell.terminal.send("q")
+                # (dash shows no key typed while the display's modes were on.)
+                shell.terminal.wait_for(lambda lines: lines[2].startswith("$"), what="the prompt after the display")
+                shell.close()
 
 
 if __name__ == "__main__":
