@@ -200,7 +200,7 @@ void PrintTo(const JoinRange& range, std::ostream* out)
 
 constexpr char32_t regional_indicator_a = 0x1f1e6;
 
-bool joined(Place place, char32_t point)
+bool point_joins(Place place, char32_t point)
 {
     JoinState state{};
     switch (place) {
@@ -236,11 +236,11 @@ TEST_P(JoinRangeEnds, BothEndsAreInAndTheirNeighboursOut)
 {
     const JoinRange& range = GetParam();
     if (range.first > 0) {
-        EXPECT_EQ(joined(range.place, range.first - 1), !range.inside) << u_plus(range.first - 1);
+        EXPECT_EQ(point_joins(range.place, range.first - 1), !range.inside) << u_plus(range.first - 1);
     }
-    EXPECT_EQ(joined(range.place, range.first), range.inside) << u_plus(range.first);
-    EXPECT_EQ(joined(range.place, range.last), range.inside) << u_plus(range.last);
-    EXPECT_EQ(joined(range.place, range.last + 1), !range.inside) << u_plus(range.last + 1);
+    EXPECT_EQ(point_joins(range.place, range.first), range.inside) << u_plus(range.first);
+    EXPECT_EQ(point_joins(range.place, range.last), range.inside) << u_plus(range.last);
+    EXPECT_EQ(point_joins(range.place, range.last + 1), !range.inside) << u_plus(range.last + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, JoinRangeEnds, testing::Values(
