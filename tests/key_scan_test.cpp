@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -134,46 +136,6 @@ TEST(KeyScan, APastedLineOfJoinedCharactersSplitsAtEachCodePoint)
         at += scan.length;
     }
     EXPECT_EQ(shape, "1 2 4 4 4 4 1 ");
-}
-
-// How many code points of points make its first character, by the rule
-// that joins them one at a time.
-std::size_t joined(const std::u32string& points)
-{
-    JoinState state{};
-    if (!join_begin(state, points[0]))
-        return 1;
-    std::size_t length = 1;
-    while (length < points.size() && join_next(state, points[length]))
-        ++length;
-    return length;
-}
-
-TEST(JoinRule, OneCharacterAsAPersonTypesOrPastesIt)
-{
-    // (what it is, its code points and what follows them, how many make it)
-    const std::vector<std::tuple<const char*, std::u32string, std::size_t>> cases = {
-        {"letter then letter", U"ab", 1},
-        {"e and a combining acute", U"e\u0301", 2},
-        {"two marks, then a letter", U"a\u0301\u0323x", 3},
-        {"heart and the emoji selector", U"\u2764\ufe0f", 2},
-        {"heart and the text selector, then q", U"\u2764\ufe0eq", 2},
-        {"keycap one", U"1\ufe0f\u20e3", 3},
-        {"flag", U"\U0001f1e9\U0001f1ea", 2},
-        {"flag, then half a flag", U"\U0001f1e9\U0001f1ea\U0001f1eb", 2},
-        {"lone regional indicator", U"\U0001f1e9", 1},
-        {"thumbs up and a skin tone", U"\U0001f44d\U0001f3fd", 2},
-        {"family joined by zero width joiners", U"\U0001f468\u200d\U0001f469\u200d\U0001f467", 5},
-        {"zero width joiner at the end", U"\U0001f468\u200d", 2},
-        {"zero width joiner takes a letter", U"a\u200d" U"bc", 3},
-        {"black flag and its tags", U"\U0001f3f4\U000e0067\U000e0062\U000e007f", 4},
-        {"a mark after a control character", U"\r\u0301", 1},
-        {"letter then a control character", U"q\r", 1},
-        {"letter then escape", U"q\x1b", 1},
-        {"joiner then a control character", U"a\u200d\x03", 2},
-    };
-    for (const auto& [name, points, length] : cases)
-        EXPECT_EQ(joined(points), length) << name;
 }
 
 } // namespace

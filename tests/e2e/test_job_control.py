@@ -6,7 +6,8 @@ import shlex
 import unittest
 
 from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW
-from harness.processes import process_state, wait_for_state
+from harness.poll import poll
+from harness.processes import bytes_written, process_state, wait_for_state
 from harness.program import PROGRAM
 from harness.shell import Shell
 
@@ -190,9 +191,19 @@ class WithAStopSignalIgnored(ShellTest):
         self.terminal.send("C-z")
         self.shell.wait_for_stopped()
         # One line, so that no key of the shell's is waiting while the job
-        # runs on in the background, where it cannot stop again.
-        self.shell.type_line("bg; sleep 0.5; %s; fg" % self.shell.save("stty -g", "background"))
+        # runs on in the background, where it cannot stop again; fg once
+        # the test has seen it run.
+        self.shell.type_line("bg; %s; %s; until [ -e %s ]; do sleep 0.05; done; fg"
+                             % (self.shell.save("jobs -p %1", "pid"), self.shell.save("stty -g", "background"),
+                                shlex.quote(self.shell.path("go"))))
+        pid = int(self.shell.file("pid"))
+        # It goes on with its passes (75 bytes each) and is not stopped.
+        for _ in range(2):
+            written = bytes_written(pid)
+            poll(lambda: bytes_written(pid) >= written + 10 * 75, "the job in the background to write ten passes")
+            self.assertNotEqual(process_state(pid), "T")
         self.assertEqual(self.shell.file("background"), self.shell.file("before"))
+        open(self.shell.path("go"), "w").close()
         # fg sends a running job no SIGCONT: the program finds the terminal
         # its own again, and a key ends the display.
         self.wait_for_moving_rows()

@@ -24,22 +24,60 @@ def wrapped_rows_alone(lines, columns):
     return len(lines[0]) == columns and len(lines[2]) == columns and all(line == "" for line in lines[4:])
 
 
+def scrolled_off(terminal):
+    """The rows that have gone into the pane's history."""
+    return int(terminal.tmux("display-message", "-p", "#{history_size}"))
+
+
+# One side at a time, from 80x24; not drawn anew, each would leave some of
+# what was on the screen. A narrower pane rewraps the rows and keeps the
+# cursor's row, so the rows move up and the starship row's tail stays
+# beside the normal row's; a wider one rejoins them, below the new rows.
+# A pane too low for the rows and the cursor's row under them has a row
+# scrolled off with every pass (nothing to see there but that), and one
+# made higher again brings back, at the top, what scrolled off.
+ONE_SIDE = [
+    ("the width alone, narrower", 20, 24, "rows"),
+    ("the width alone, wider", 80, 24, "rows"),
+    ("the height alone, too low", 80, 2, "scrolling"),
+    ("the height alone, higher", 80, 24, "rows"),
+]
+
+
 class RedrawAfterAResize(TerminalTest):
-    def test_each_size_change_leaves_the_two_rows_alone(self):
-        run = self.start_display(width=80, height=24)
-        for width, height in ((20, 6), (80, 24), (20, 6), (80, 24)):
-            run.terminal.tmux("resize-window", "-x", str(width), "-y", str(height))
-            if width == 20:
-                run.terminal.wait_for(lambda lines: len(lines) == height and wrapped_rows_alone(lines, width),
-                                      what="the wrapped rows alone at %dx%d" % (width, height))
-            else:
-                run.terminal.wait_for(lambda lines: len(lines) == height and rows_alone(lines),
-                                      what="the rows alone at %dx%d" % (width, height))
+    def resize_and_wait_for_the_rows_alone(self, run, width, height, name=""):
+        run.terminal.tmux("resize-window", "-x", str(width), "-y", str(height))
+        if width == 20:
+            run.terminal.wait_for(lambda lines: len(lines) == height and wrapped_rows_alone(lines, width),
+                                  what="the wrapped rows alone at %dx%d%s" % (width, height, name))
+        else:
+            run.terminal.wait_for(lambda lines: len(lines) == height and rows_alone(lines),
+                                  what="the rows alone at %dx%d%s" % (width, height, name))
+
+    def end(self, run):
         run.terminal.send("q")
         result = run.result()
         self.assertEqual(result["status"], 0)
         self.assertEqual(result["left"], "q")
         self.assertLeftAsFound(result)
+
+    def test_each_size_change_leaves_the_two_rows_alone(self):
+        run = self.start_display(width=80, height=24)
+        for width, height in ((20, 6), (80, 24), (20, 6), (80, 24)):
+            self.resize_and_wait_for_the_rows_alone(run, width, height)
+        self.end(run)
+
+    def test_a_change_of_one_side_leaves_the_two_rows_alone(self):
+        run = self.start_display(width=80, height=24)
+        for name, width, height, shown in ONE_SIDE:
+            if shown == "rows":
+                self.resize_and_wait_for_the_rows_alone(run, width, height, ", " + name)
+            else:
+                scrolled = scrolled_off(run.terminal)
+                run.terminal.tmux("resize-window", "-x", str(width), "-y", str(height))
+                run.terminal.wait_for(lambda lines: scrolled_off(run.terminal) >= scrolled + 24,
+                                      what="24 rows scrolled off at %dx%d, %s" % (width, height, name))
+        self.end(run)
 
 
 class RedrawAfterAStop(unittest.TestCase):

@@ -7,7 +7,7 @@ import time
 import unittest
 
 from harness.output import NORMAL_ROW
-from harness.processes import process_state
+from harness.processes import bytes_written, process_state
 from harness.program import PROGRAM
 from harness.program_run import TerminalTest
 
@@ -32,6 +32,16 @@ CASES = [
     ("every wait refused", lambda: sandboxed("clock_nanosleep,nanosleep,ppoll:masked,pselect6:masked"), False),
     ("libfaketime an hour back", under_faketime, True),
 ]
+
+
+PASS_BYTES = 75  # the cursor home, the two rows and their line ends
+
+
+def passes_a_second(pid):
+    """Passes a second over a second, from the bytes the process writes."""
+    start, before = time.monotonic(), bytes_written(pid)
+    time.sleep(1)
+    return (bytes_written(pid) - before) / (time.monotonic() - start) / PASS_BYTES
 
 
 def asleep_share(pid, samples=100):
@@ -61,6 +71,11 @@ class FailingWaits(TerminalTest):
                                               what="the clock to go on")
                 run.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and lines[0] != moved[0],
                                       what="the clock to go on again")
+                # Paced by its waits, or by looking at the clock where no
+                # wait can be made, it makes about 140 passes a second;
+                # with the rest of a pass's wait not waited, tens of
+                # thousands.
+                self.assertLess(passes_a_second(run.pid()), 1000, "the display is not paced")
                 if paced:
                     # A display that spins is never found asleep.
                     self.assertGreater(asleep_share(run.pid()), 0.1)
