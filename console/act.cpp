@@ -89,7 +89,7 @@ void act_on_signals()
 {
     if (const int signo = notes.ending)
         act_on_ending(signo);
-    if (const int signo = notes.stop.exchange(0)) {
+    if (const int signo = notes.stop ? notes.stop.exchange(0) : 0) {
         backend_give_back_modes();
         resume(stopped_and_continued(signo));
     }
@@ -121,7 +121,7 @@ void act_on_signals()
 void act_on_notes(Point point)
 {
     if (point == Point::rows) {
-        screen_take_size(notes.resized.exchange(false));
+        screen_take_size(notes.resized && notes.resized.exchange(false));
         return;
     }
     notes.count_acted_on = notes.count;

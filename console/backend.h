@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/time_of_day.h"
+
 // ---- the console's life ----------------------------------------------------
 
 // Takes over the break key and the signals, and finds the terminal.
@@ -137,3 +139,8 @@ bool backend_wait_until(Deadline deadline);
 
 // Waits at most ms for something to be noted.
 void backend_wait_for_note(int ms);
+
+// ---- the time of day ---------------------------------------------------------
+
+// The local time of day, as the system's clock has it now.
+ClockTime backend_time_of_day();

@@ -88,3 +88,8 @@ int console_finish(int status)
     backend_give_back();
     return status;
 }
+
+ClockTime read_time_of_day()
+{
+    return backend_time_of_day();
+}

@@ -5,15 +5,9 @@
 // (console/act.h, which tells how a note becomes an action).
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
-struct ClockTime {
-    std::uint16_t hours;
-    std::uint16_t minutes;
-    std::uint16_t seconds;
-    std::uint16_t hundredths;
-};
+#include "console/time_of_day.h"
 
 // Called once before any output.
 void console_start();
@@ -41,7 +35,7 @@ bool key_waiting();
 
 void wait_ms(int count);
 
-// The local time of day (each platform's time.cpp).
+// The local time of day.
 ClockTime read_time_of_day();
 
 // Gives the console back as it was found and returns the exit status to

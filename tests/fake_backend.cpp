@@ -181,3 +181,8 @@ void backend_wait_for_note(int)
     backend.calls.emplace_back("wait for note");
     meanwhile("wait for note");
 }
+
+ClockTime backend_time_of_day()
+{
+    return {12, 34, 56, 78};
+}

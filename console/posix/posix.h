@@ -63,7 +63,7 @@ timespec monotonic_in(int ms);
 timespec time_left(const timespec& deadline);
 
 // ---- time.cpp, local_time.cpp: the time of day -------------------------------
-// read_time_of_day (console/console.h).
+// backend_time_of_day.
 
 // ---- wait_ppoll.cpp or wait_pselect.cpp --------------------------------------
 

@@ -1,10 +1,10 @@
 // The time of day.
 #include <ctime>
 
-#include "console/console.h"
+#include "console/backend.h"
 #include "console/posix/local_time.h"
 
-ClockTime read_time_of_day()
+ClockTime backend_time_of_day()
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);

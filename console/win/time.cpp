@@ -63,7 +63,7 @@ bool backend_wait_until(Deadline deadline)
     return true;
 }
 
-ClockTime read_time_of_day()
+ClockTime backend_time_of_day()
 {
     SYSTEMTIME now{};
     GetLocalTime(&now);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "console/console.h"
+#include "console/time_of_day.h"
 
 // The time of day from the fields of the system's time record (SYSTEMTIME).
 // Hundredths are cut, never rounded: 999 ms is 99, not a 100 that no field

@@ -52,7 +52,7 @@ void output_start();
 // backend_note_may_follow_end_of_input.
 
 // ---- time.cpp: the waits and the time of day -------------------------------------
-// backend_deadline_in, backend_wait_until, read_time_of_day.
+// backend_deadline_in, backend_wait_until, backend_time_of_day.
 
 void time_start();
 void time_stop();
