@@ -23,9 +23,9 @@ READERS = ["cat", "tee {dir}/copy", "sleep 100"]
 # What differs under wine. Its program's process writes to wine's server
 # too, and is not one the test can find and stop: the start is seen on the
 # screen, through cat, the only reader tried, and the program is not held
-# while Ctrl-C goes out. Ctrl-C at the banner is left out under wine 10,
-# where it has ended the run with 0, rarely; not yet understood. Where the
-# "^C" lands is checked there alone, where the screen is wine's console's.
+# while Ctrl-C goes out. Where the "^C" lands is checked there alone, where
+# the screen is wine's console's.
+# Flaky: under wine 10 a Ctrl-C at the banner has rarely ended with 0; not understood, so left out there.
 UNDER_WINE = LAUNCHER.under_wine
 
 
@@ -111,7 +111,7 @@ class BreakInAPipeline(TerminalTest):
     def wait_written(self, pid, test, what):
         poll(lambda: test(bytes_written(pid)), what, show=lambda: "%d bytes written" % bytes_written(pid))
 
-    # Under wine 10 this has ended with 0, rarely; not yet understood.
+    # Flaky: under wine 10 this has rarely ended with 0; not understood.
     @unittest.skipIf(UNDER_WINE and wine_major() >= 10, "wine 10 and Ctrl-C at the banner: not yet understood")
     def test_ctrl_c_at_the_banner_with_the_keys_from_a_pipe_is_the_break_not_a_key(self):
         for attempt in range(3):
