@@ -412,9 +412,11 @@ TEST_F(Acting, ANoteOfTheSameCauseOutranksAFailedWrite)
         SetUp();
         backend.send_error = 5;
         backend.note_may_follow = true;
-        backend.meanwhile = [&brings](const std::string& where) {
+        // (A copy: clang 14 captures no structured binding.)
+        const std::function<void()> bring = brings;
+        backend.meanwhile = [bring](const std::string& where) {
             if (where == "wait for note")
-                brings();
+                bring();
         };
         console_write("row");
         EXPECT_EQ(status_of([] { console_end_line(); }), status) << name;
