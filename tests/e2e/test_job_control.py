@@ -112,18 +112,33 @@ class KillingAStoppedJob(ShellTest):
                                            what="the notice of the job's end")
                 self.assertEqual(after, self.shell.take("before"))
 
-    def test_an_interrupt_sent_to_the_stopped_job_ends_it_at_fg_as_the_break_key(self):
+    def test_an_interrupt_sent_to_the_stopped_job_ends_it_once_continued_as_the_break_key(self):
         # bash sends no SIGCONT after SIGINT, so the job stays stopped, as
-        # any job does, until fg.
+        # any job does, until fg or bg. After fg the terminal is the job's,
+        # and the break writes "^C" there; after bg it is the shell's, and
+        # the break only ends the job, at once and without a word, instead
+        # of stopping it again.
         for place in ("banner", "display"):
-            with self.subTest(place):
-                self.stop_the_clock(place)
-                self.shell.type_line("kill -INT %1")
-                self.shell.type_line("fg")
-                self.terminal.wait_for(lambda lines: "^C" in "".join(lines), what="^C")
-                self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
-                self.shell.wait_for_line("status=255")
-                self.assertEqual(self.shell.take("after"), self.shell.take("before"))
+            for going_on in ("fg", "bg"):
+                with self.subTest(place=place, going_on=going_on):
+                    self.stop_the_clock(place)
+                    self.shell.type_line("kill -INT %1")
+                    if going_on == "fg":
+                        self.shell.type_line("fg")
+                        self.terminal.wait_for(lambda lines: "^C" in "".join(lines), what="^C")
+                        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
+                        self.shell.wait_for_line("status=255")
+                    else:
+                        # wait ends when the job ends or stops again. One that
+                        # stopped again is not left for the next case, nor is
+                        # the notice of its end.
+                        self.shell.type_line("bg; wait %%1; %s; %s; p=$(jobs -p %%1 2>/dev/null) && "
+                                             "{ disown %%1; kill -KILL $p; } 2>/dev/null"
+                                             % (self.shell.save("echo $?", "status"), self.shell.save("stty -g", "after")))
+                        self.assertEqual(self.shell.take("status").strip(), "255", "not ended by the break")
+                    self.assertEqual(self.shell.take("after"), self.shell.take("before"))
+                    if going_on == "bg":
+                        self.assertFalse(any("^C" in line for line in self.terminal.screen()))
 
     def test_bg_stops_it_again_until_fg(self):
         self.stop_the_clock("display")
