@@ -5,6 +5,12 @@
 //                                of day faults that way inside localtime_r
 //   pause-after-rows             each write that ends a pass is followed by
 //                                a pause of 300 ms, before the key test
+//   pause-before-key-wait        the first wait without a deadline (ppoll or
+//                                pselect), the wait for the start key, is
+//                                preceded by a pause of a second, under the
+//                                signal mask the program has then; the file
+//                                STARSHIP_SHIM_NOTES gets "pausing" as it
+//                                begins and "waiting" as it ends
 // Unset, the library only passes every call on.
 #include <cerrno>
 #include <cstdlib>
@@ -12,7 +18,11 @@
 #include <ctime>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 namespace {
@@ -74,7 +84,49 @@ bool ends_a_pass(const char* bytes, size_t count)
     return end >= length && std::memcmp(bytes + end - length, label, length) == 0;
 }
 
+void note_to_test(const char* line)
+{
+    const char* path = std::getenv("STARSHIP_SHIM_NOTES");
+    if (path == nullptr)
+        return;
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT, 0600);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = write(fd, line, std::strlen(line));
+    close(fd);
+}
+
+void pause_before_key_wait(bool without_deadline)
+{
+    static bool paused;
+    if (!without_deadline || paused || !shim_is("pause-before-key-wait"))
+        return;
+    paused = true;
+    const int saved = errno;
+    note_to_test("pausing\n");
+    pause_ms(1000);
+    note_to_test("waiting\n");
+    errno = saved;
+}
+
 } // namespace
+
+extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask)
+{
+    using Real = int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "ppoll"));
+    pause_before_key_wait(timeout == nullptr);
+    return real(fds, count, timeout, mask);
+}
+
+extern "C" int pselect(int count, fd_set* readable, fd_set* writable, fd_set* failed, const timespec* timeout,
+                       const sigset_t* mask)
+{
+    using Real = int (*)(int, fd_set*, fd_set*, fd_set*, const timespec*, const sigset_t*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "pselect"));
+    pause_before_key_wait(timeout == nullptr);
+    return real(count, readable, writable, failed, timeout, mask);
+}
 
 extern "C" tm* localtime_r(const time_t* seconds, tm* local)
 {
