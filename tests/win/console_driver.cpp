@@ -20,7 +20,13 @@
 //                                SIGQUIT that no handler sees)
 //   output-mode MODE             sets the screen buffer's mode
 //   modes                        reports the modes as they are now
+//   window COLUMNS ROWS          makes the console's window that size (its
+//                                buffer as large at least), and reports
+//                                "window COLUMNS ROWS" as the console then has it
+//   mark ROW TEXT                writes TEXT at the start of the window's row
+//                                ROW (from 1), as another program might
 // REPORT gets one line for each report: "started", "modes IN OUT" (in hex),
+// "window COLUMNS ROWS",
 // "raised ctrl-c", "status N" when the program has ended, then its modes
 // after, "left" and the key presses still waiting in the console (each as
 // CHAR*REPEAT, in hex), then "done".
@@ -148,6 +154,55 @@ void report_left()
     report(line);
 }
 
+bool window_now(CONSOLE_SCREEN_BUFFER_INFO& info)
+{
+    return GetConsoleScreenBufferInfo(conout, &info) != 0;
+}
+
+void report_window()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!window_now(info))
+        std::exit(127);
+    report("window " + std::to_string(info.srWindow.Right - info.srWindow.Left + 1) + " " +
+           std::to_string(info.srWindow.Bottom - info.srWindow.Top + 1));
+}
+
+// The buffer first where it is too small for the window, then the window,
+// its top left where it was.
+void set_window(const std::string& size)
+{
+    unsigned long columns = 0;
+    unsigned long rows = 0;
+    if (std::sscanf(size.c_str(), "%lu %lu", &columns, &rows) != 2 || columns == 0 || rows == 0)
+        std::exit(122);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!window_now(info))
+        std::exit(127);
+    const long right = info.srWindow.Left + static_cast<long>(columns) - 1;
+    const long bottom = info.srWindow.Top + static_cast<long>(rows) - 1;
+    const COORD buffer{static_cast<SHORT>(info.dwSize.X > right ? info.dwSize.X : right + 1),
+                       static_cast<SHORT>(info.dwSize.Y > bottom ? info.dwSize.Y : bottom + 1)};
+    SetConsoleScreenBufferSize(conout, buffer);
+    const SMALL_RECT window{info.srWindow.Left, info.srWindow.Top, static_cast<SHORT>(right),
+                            static_cast<SHORT>(bottom)};
+    SetConsoleWindowInfo(conout, TRUE, &window);
+    report_window();
+}
+
+void write_mark(const std::string& line)
+{
+    char* end = nullptr;
+    const long row = std::strtol(line.c_str(), &end, 10);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (row < 1 || *end != ' ' || !window_now(info))
+        std::exit(122);
+    const std::string text = end + 1;
+    DWORD written = 0;
+    WriteConsoleOutputCharacterA(conout, text.data(), static_cast<DWORD>(text.size()),
+                                 {info.srWindow.Left, static_cast<SHORT>(info.srWindow.Top + row - 1)}, &written);
+}
+
 // What Windows does for a control event: a thread of the program's own
 // runs kernelbase's CtrlRoutine, which calls the program's handlers.
 void ctrl_break()
@@ -179,6 +234,10 @@ void run_command(const std::string& line, wchar_t* command_line)
         SetConsoleMode(conout, std::strtoul(line.c_str() + 12, nullptr, 0));
     else if (line == "modes")
         report_modes();
+    else if (line.rfind("window ", 0) == 0)
+        set_window(line.substr(7));
+    else if (line.rfind("mark ", 0) == 0)
+        write_mark(line.substr(5));
     else if (!line.empty())
         std::exit(126);
 }
