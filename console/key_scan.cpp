@@ -41,9 +41,9 @@ KeyScan scan_ss3(const unsigned char* bytes, std::size_t count, bool at_end)
     return bytes[i] >= 0x40 && bytes[i] <= 0x7e ? sequence(i + 1) : single;
 }
 
-KeyScan scan_key(const unsigned char* bytes, std::size_t count, bool at_end, bool alt_allowed);
+KeyScan scan_key(const unsigned char* bytes, std::size_t count, bool at_end, bool utf8, bool alt_allowed);
 
-KeyScan scan_escape(const unsigned char* bytes, std::size_t count, bool at_end, bool alt_allowed)
+KeyScan scan_escape(const unsigned char* bytes, std::size_t count, bool at_end, bool utf8, bool alt_allowed)
 {
     if (count == 1)
         return at_end ? single : more; // a lone Esc press is a key of its own
@@ -55,7 +55,7 @@ KeyScan scan_escape(const unsigned char* bytes, std::size_t count, bool at_end, 
         return single;
     // Alt with a key comes as Esc and that whole key: Alt-Up is Esc Esc [ A,
     // Alt-e-acute Esc and its two UTF-8 bytes.
-    const KeyScan key = scan_key(bytes + 1, count - 1, at_end, false);
+    const KeyScan key = scan_key(bytes + 1, count - 1, at_end, utf8, false);
     return key.need_more ? more : sequence(1 + key.length);
 }
 
@@ -95,7 +95,25 @@ KeyScan scan_utf8(const unsigned char* bytes, std::size_t count, bool at_end)
     return {false, length, false};
 }
 
+KeyScan scan_key(const unsigned char* bytes, std::size_t count, bool at_end, bool utf8, bool alt_allowed)
+{
+    if (bytes[0] == escape)
+        return scan_escape(bytes, count, at_end, utf8, alt_allowed);
+    if (bytes[0] < 0x80 || !utf8)
+        return single;
+    return scan_utf8(bytes, count, at_end);
+}
+
+} // namespace
+
+KeyScan key_scan(const unsigned char* bytes, std::size_t count, bool at_end, bool utf8)
+{
+    return scan_key(bytes, count, at_end, utf8, true);
+}
+
 // ---- code points that join the character before them ----------------------
+
+namespace {
 
 struct Range {
     char32_t first;
@@ -135,54 +153,9 @@ bool joins(char32_t point)
     return false;
 }
 
-// The code point of a complete, valid character of length bytes.
-char32_t code_point(const unsigned char* bytes, std::size_t length)
-{
-    if (length == 1)
-        return bytes[0];
-    char32_t point = bytes[0] & (0x7f >> length);
-    for (std::size_t i = 1; i < length; ++i)
-        point = (point << 6) | (bytes[i] & 0x3f);
-    return point;
-}
-
 bool is_control(char32_t point)
 {
     return point < 0x20 || (point >= 0x7f && point < 0xa0);
-}
-
-// One character as a person types or pastes it may be several code points:
-// e and a combining accent, a heart and the emoji variation selector, the
-// two regional indicators of a flag, emoji joined by a zero width joiner.
-// They come in one burst and make one key, so that none is left behind as
-// a key of its own. first is the first code point's scan.
-KeyScan scan_joined(const unsigned char* bytes, std::size_t count, bool at_end, KeyScan first)
-{
-    JoinState state{};
-    if (!join_begin(state, code_point(bytes, first.length)))
-        return first;
-    std::size_t length = first.length;
-    for (;;) {
-        if (length == count)
-            return {false, length, false, !at_end};
-        const KeyScan next = bytes[length] < 0x80 ? single : scan_utf8(bytes + length, count - length, at_end);
-        if (next.need_more)
-            return more;
-        const bool valid = bytes[length] < 0x80 || next.length > 1;
-        if (!valid || !join_next(state, code_point(bytes + length, next.length)))
-            return {false, length, false};
-        length += next.length;
-    }
-}
-
-KeyScan scan_key(const unsigned char* bytes, std::size_t count, bool at_end, bool alt_allowed)
-{
-    if (bytes[0] == escape)
-        return scan_escape(bytes, count, at_end, alt_allowed);
-    const KeyScan first = bytes[0] < 0x80 ? single : scan_utf8(bytes, count, at_end);
-    if (first.need_more || (bytes[0] >= 0x80 && first.length == 1))
-        return first; // cut short, or not a character
-    return scan_joined(bytes, count, at_end, first);
 }
 
 } // namespace
@@ -208,7 +181,3 @@ bool join_next(JoinState& state, char32_t point)
     return true;
 }
 
-KeyScan key_scan(const unsigned char* bytes, std::size_t count, bool at_end)
-{
-    return scan_key(bytes, count, at_end, true);
-}

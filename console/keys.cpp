@@ -60,28 +60,17 @@ bool keys_take_second_part(char& part)
     return true;
 }
 
-bool key_from_bytes(char& key, std::size_t (*waiting_now)())
+bool key_from_bytes(char& key, bool utf8)
 {
     if (key_count == 0 && !read_key_byte(true))
         return false;
-    KeyScan scan = key_scan(key_bytes, key_count, false);
-    for (;;) {
-        if (scan.need_more) {
-            // The read first, then the count it may have grown: as one
-            // call's arguments their order is the compiler's (clang reads
-            // the count first, and the scan then asks for one byte more).
-            const bool at_end = !read_key_byte(false);
-            scan = key_scan(key_bytes, key_count, at_end);
-            continue;
-        }
-        // What joins a character comes with it, in the same burst. Nothing
-        // that joins is shorter than two bytes, so a single key typed ahead
-        // is never read here: it stays for whatever reads the keys next.
-        if (scan.may_join && waiting_now != nullptr && waiting_now() >= 2 && read_key_byte(false)) {
-            scan = key_scan(key_bytes, key_count, false);
-            continue;
-        }
-        break;
+    KeyScan scan = key_scan(key_bytes, key_count, false, utf8);
+    while (scan.need_more) {
+        // The read first, then the count it may have grown: as one call's
+        // arguments their order is the compiler's (clang reads the count
+        // first, and the scan then asks for one byte more).
+        const bool at_end = !read_key_byte(false);
+        scan = key_scan(key_bytes, key_count, at_end, utf8);
     }
     key = static_cast<char>(key_bytes[0]);
     if (scan.two_part) {

@@ -3,8 +3,6 @@
 // them, and the second part of a two-part key.
 #pragma once
 
-#include <cstddef>
-
 // Whether a key is waiting that was already taken from the platform: the
 // second part of a two-part key, bytes read ahead, or the end of input
 // (which stands in for a key).
@@ -20,7 +18,8 @@ void keys_hold_second_part(char part);
 bool keys_take_second_part(char& part);
 
 // Reads one key from backend_read_key_byte into key: a character, or 0
-// with its second part held. False at the end of input. waiting_now, where
-// the platform can tell, is how many bytes are waiting to be read: the
-// code points that join a character are read with it only when waiting.
-bool key_from_bytes(char& key, std::size_t (*waiting_now)() = nullptr);
+// with its second part held. False at the end of input. Only the key's own
+// bytes are read: an escape sequence within its burst, and with utf8 the
+// continuation bytes of a UTF-8 character; anything after them stays
+// unread for whatever reads the keys next.
+bool key_from_bytes(char& key, bool utf8);

@@ -94,7 +94,7 @@ protected:
     {
         std::vector<std::string> found;
         char key = 0;
-        while (key_from_bytes(key)) {
+        while (key_from_bytes(key, backend.utf8)) {
             if (key != 0) {
                 found.emplace_back(1, key);
                 continue;
@@ -115,48 +115,45 @@ TEST_F(Keys, SplitsBurstsIntoKeysAndTwoPartKeys)
     EXPECT_EQ(keys(), (std::vector<std::string>{"a", "b", "0+A", "\x1b", "0+x", "0+B"}));
 }
 
-// The rest of the burst being read, as FIONREAD tells it.
-std::size_t waiting_in_burst()
+TEST_F(Keys, TheStartKeyTakesOnlyItsOwnBytesAndLeavesTheNextKeyUnread)
 {
-    return backend.bursts.empty() ? 0 : backend.bursts.front().size();
-}
-
-TEST_F(Keys, WhatJoinsACharacterIsReadWithItAndAKeyTypedAheadIsNot)
-{
-    // (bursts, the bytes the first key takes, what stays unread)
-    const std::vector<std::tuple<std::deque<std::string>, std::size_t, std::string>> cases = {
-        {{"e\xcc\x81"}, 3, ""},
-        {{"ab"}, 1, "b"},
-        {{"e\xcc\x81" "b"}, 3, "b"},
-        {{"\xe2\x9d\xa4\xef\xb8\x8f"}, 6, ""},
-        {{"\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa"}, 8, ""},
-        {{"e", "\xcc\x81"}, 1, "\xcc\x81"}, // another burst: another key
+    // (bursts, whether the keyboard sends UTF-8, the bytes the key takes,
+    // what stays unread for whatever reads the keys next)
+    const std::vector<std::tuple<std::deque<std::string>, bool, std::size_t, std::string>> cases = {
+        {{"ab"}, true, 1, "b"},
+        {{"hello world"}, true, 1, "ello world"},
+        {{"a\x1b[A"}, true, 1, "\x1b[A"},         // a, then the Up key
+        {{"\x1b[Aq"}, true, 3, "q"},               // the Up key, then q
+        {{"a\xc3\xa9"}, true, 1, "\xc3\xa9"},     // a, then e-acute
+        {{"\xc3\xa9" "b"}, true, 2, "b"},          // e-acute in UTF-8
+        {{"\xe9x"}, false, 1, "x"},                // e-acute in Latin-1, then x
+        {{"\xc3\xa9" "b"}, false, 1, "\xa9" "b"},   // not UTF-8: each byte a key
+        // A character of several code points: its first is the key, the
+        // rest waits as a key typed ahead.
+        {{"e\xcc\x81"}, true, 1, "\xcc\x81"},
+        {{"\xe2\x9d\xa4\xef\xb8\x8f"}, true, 3, "\xef\xb8\x8f"},
+        {{"\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa"}, true, 4, "\xf0\x9f\x87\xaa"},
+        {{"e", "\xcc\x81"}, true, 1, "\xcc\x81"},
     };
-    for (const auto& [bursts, length, left] : cases) {
+    for (const auto& [bursts, utf8, length, left] : cases) {
         reset_backend();
         backend.bursts = bursts;
+        backend.utf8 = utf8;
         std::size_t total = 0;
         for (const std::string& burst : bursts)
             total += burst.size();
-        char key = 0;
-        ASSERT_TRUE(key_from_bytes(key, waiting_in_burst));
+        char key = 'x';
+        ASSERT_TRUE(key_from_bytes(key, utf8));
         std::string unread;
         for (const std::string& burst : backend.bursts)
             unread += burst;
-        EXPECT_EQ(key, bursts.front()[0]);
+        EXPECT_EQ(key, bursts.front()[0] == '\x1b' ? 0 : bursts.front()[0]) << bursts.front();
         EXPECT_EQ(total - unread.size(), length) << bursts.front();
         EXPECT_EQ(unread, left) << bursts.front();
-        EXPECT_FALSE(keys_waiting()) << "nothing read ahead: " << bursts.front();
+        char second = 0;
+        EXPECT_EQ(keys_take_second_part(second), key == 0) << bursts.front();
+        EXPECT_FALSE(keys_waiting()) << "read ahead: " << bursts.front();
     }
-}
-
-TEST_F(Keys, AKeyTypedAheadOfAnEscapeSequenceInItsBurstIsNotRead)
-{
-    backend.bursts = {"\x1b[Aq"};
-    char key = 'x';
-    ASSERT_TRUE(key_from_bytes(key, waiting_in_burst));
-    EXPECT_EQ(key, 0);
-    EXPECT_EQ(backend.bursts.front(), "q");
 }
 
 TEST_F(Keys, AnEscapeSequenceCutByTheEndOfItsBurstIsSeveralKeys)
@@ -167,14 +164,18 @@ TEST_F(Keys, AnEscapeSequenceCutByTheEndOfItsBurstIsSeveralKeys)
 
 TEST_F(Keys, BytesReadAheadWaitUntilTakenAndTheBreakDiscardsThem)
 {
-    backend.bursts = {"\x1b[Aq"};
+    // A sequence broken within its burst: Esc is the key, and the bytes
+    // read after it wait.
+    backend.bursts = {"\x1b[1\x01"};
     char key = 'x';
-    ASSERT_TRUE(key_from_bytes(key));
-    EXPECT_EQ(key, 0);
+    ASSERT_TRUE(key_from_bytes(key, true));
+    EXPECT_EQ(key, '\x1b');
+    EXPECT_TRUE(keys_waiting());
     keys_discard();
+    EXPECT_FALSE(keys_waiting());
     EXPECT_FALSE(keys_take_second_part(key));
     backend.bursts = {"r"};
-    ASSERT_TRUE(key_from_bytes(key));
+    ASSERT_TRUE(key_from_bytes(key, true));
     EXPECT_EQ(key, 'r');
 }
 

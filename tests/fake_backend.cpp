@@ -53,7 +53,7 @@ void backend_act_on_noted_break() {}
 
 bool backend_read_key(char& key)
 {
-    return key_from_bytes(key);
+    return key_from_bytes(key, backend.utf8);
 }
 
 bool backend_key_waiting()

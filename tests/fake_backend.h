@@ -15,6 +15,8 @@ struct FakeBackend {
     // Bursts of key bytes; the end of the last one is the end of input.
     std::deque<std::string> bursts;
     bool ended = false;
+    // Whether the keyboard says it sends UTF-8.
+    bool utf8 = true;
 };
 
 extern FakeBackend backend;

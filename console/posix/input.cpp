@@ -1,7 +1,6 @@
 // Keys from standard input: a terminal without line input or echo, or
 // whatever else it is (a pipe, a file), whose end stands in for a key.
 #include <cerrno>
-#include <cstddef>
 #include <ctime>
 
 #include <sys/ioctl.h>
@@ -15,15 +14,6 @@ namespace {
 
 // Bytes of one escape sequence arrive together; a longer gap ends the key.
 constexpr int burst_ms = 25;
-
-// What is waiting to be read, terminal or pipe; 0 where it cannot be told.
-std::size_t bytes_waiting()
-{
-    int waiting = 0;
-    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting < 0)
-        return 0;
-    return static_cast<std::size_t>(waiting);
-}
 
 } // namespace
 
@@ -54,7 +44,7 @@ void backend_act_on_noted_break()
 
 bool backend_read_key(char& key)
 {
-    if (key_from_bytes(key, bytes_waiting))
+    if (key_from_bytes(key, keyboard_sends_utf8()))
         return true;
     // A terminal that went away has its SIGHUP noted by now, or soon.
     backend_act_on_noted_break();

@@ -69,16 +69,19 @@ void resume(bool stopped)
     running_in_background = !stop_while_in_background(stopped);
     if (running_in_background)
         return;
-    take_modes_after_stop();
+    // Stopped by something else than Ctrl-Z (SIGSTOP): another program's
+    // modes on the terminal show that it had the screen meanwhile.
+    if (take_modes_after_stop())
+        stopped = true;
     note_resize();
     if (stopped)
         screen_redraw_all();
 }
 
-void suspend()
+void suspend(int signo)
 {
     give_back_modes();
-    resume(stop_until_continued(SIGTSTP));
+    resume(stop_until_continued(signo));
 }
 
 bool back_in_foreground()

@@ -1,6 +1,7 @@
 // The terminal's modes: as found, and the display's own. Entered and left
 // with TCSANOW, so that keys typed ahead survive both.
 #include <csignal>
+#include <cstring>
 
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@ bool stdin_is_terminal;
 int terminal = -1;
 termios found_modes;
 termios clock_modes;
+// The display's modes as the terminal took them, read back.
+termios modes_as_taken;
 volatile sig_atomic_t modes_are_ours;
 
 // Keys come one at a time without echo; ISIG stays, so Ctrl-C is SIGINT.
@@ -24,6 +27,12 @@ void derive_clock_modes()
     clock_modes.c_iflag &= static_cast<tcflag_t>(~IXON);
     clock_modes.c_cc[VMIN] = 1;
     clock_modes.c_cc[VTIME] = 0;
+}
+
+bool same_modes(const termios& one, const termios& other)
+{
+    return one.c_iflag == other.c_iflag && one.c_oflag == other.c_oflag && one.c_cflag == other.c_cflag &&
+           one.c_lflag == other.c_lflag && std::memcmp(one.c_cc, other.c_cc, sizeof one.c_cc) == 0;
 }
 
 } // namespace
@@ -53,10 +62,28 @@ bool input_is_terminal()
     return stdin_is_terminal;
 }
 
+bool keyboard_sends_utf8()
+{
+    // Keys from a pipe or a file are not typed here: nothing of them is
+    // left for the shell, and UTF-8 is what they come in today.
+    if (!stdin_is_terminal)
+        return true;
+#ifdef IUTF8
+    return terminal >= 0 && (found_modes.c_iflag & IUTF8) != 0;
+#else
+    // Nothing says the keyboard sends UTF-8: a byte that may be the next
+    // key's is never taken for part of this one.
+    return false;
+#endif
+}
+
 void take_modes()
 {
-    if (terminal >= 0 && tcsetattr(terminal, TCSANOW, &clock_modes) == 0)
+    if (terminal >= 0 && tcsetattr(terminal, TCSANOW, &clock_modes) == 0) {
         modes_are_ours = 1;
+        if (tcgetattr(terminal, &modes_as_taken) != 0)
+            modes_as_taken = clock_modes;
+    }
 }
 
 void give_back_modes()
@@ -69,11 +96,25 @@ void give_back_modes()
     }
 }
 
-void take_modes_after_stop()
+bool take_modes_after_stop()
 {
-    if (!modes_are_ours && terminal >= 0 && tcgetattr(terminal, &found_modes) == 0)
+    if (terminal < 0)
+        return false;
+    termios now{};
+    if (modes_are_ours) {
+        // Continued without a stop of its own making: only another
+        // program's modes tell that the terminal was not the display's.
+        if (tcgetattr(terminal, &now) != 0 || same_modes(now, modes_as_taken))
+            return false;
+        found_modes = now;
+        derive_clock_modes();
+        take_modes();
+        return true;
+    }
+    if (tcgetattr(terminal, &found_modes) == 0)
         derive_clock_modes();
     take_modes();
+    return false;
 }
 
 bool in_background()

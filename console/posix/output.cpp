@@ -18,8 +18,8 @@
 namespace {
 
 bool output_to_terminal;
-// A terminal that turns a line feed into both (ONLCR) is sent the line
-// feed alone.
+// What brings the cursor to column 1 of the next row, scrolling at the
+// bottom, through the terminal's output modes.
 std::string_view line_end = "\r\n";
 int screen_columns = 80;
 int screen_rows = 25;
@@ -75,9 +75,15 @@ void output_start()
 {
     output_to_terminal = isatty(STDOUT_FILENO) == 1;
     termios modes{};
-    if (output_to_terminal && tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) &&
-        (modes.c_oflag & ONLCR) && !(modes.c_oflag & (OCRNL | ONLRET)))
-        line_end = "\n";
+    if (output_to_terminal && tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST)) {
+        // A line feed that the terminal turns into both (ONLCR) goes alone.
+        // A carriage return that it turns into a line feed (OCRNL) cannot
+        // be sent at all: then the next-line sequence does both.
+        if (modes.c_oflag & ONLCR)
+            line_end = "\n";
+        else if (modes.c_oflag & OCRNL)
+            line_end = "\x1b" "E";
+    }
     ask_screen_size();
 }
 

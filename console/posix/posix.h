@@ -15,11 +15,17 @@ void give_back();
 // the keys come from a pipe) and takes its modes.
 void modes_start();
 bool input_is_terminal();
+// Whether the keys' bytes are UTF-8: the terminal says so (IUTF8), or the
+// keys come from a pipe or a file.
+bool keyboard_sends_utf8();
 void take_modes();
 void give_back_modes();
-// After a stop: modes given back for it are read again (the shell may have
-// changed them meanwhile), then the display's are taken.
-void take_modes_after_stop();
+// After a continue: modes given back for a stop are read again (the shell
+// may have changed them meanwhile), then the display's are taken. Where the
+// program made no stop of its own (SIGSTOP), true when another program has
+// set modes of its own meanwhile, which are then the ones to give back: it
+// had the terminal, as a shell at its prompt does.
+bool take_modes_after_stop();
 // Whether another job has the terminal now: its modes, input and screen
 // are that job's. Async-signal-safe.
 bool in_background();
@@ -43,7 +49,8 @@ bool anything_noted(bool with_break);
 void act_on_signals();
 // The notes job control takes and leaves.
 int fatal_signal_noted();
-bool take_stop_note();
+// The stop signal noted (SIGTSTP, SIGTTIN), or 0.
+int take_stop_note();
 void forget_continue_note();
 bool continue_is_noted();
 void note_resize();
@@ -53,8 +60,9 @@ void unblock_signal(int signo);
 
 // ---- jobs.cpp: job control -------------------------------------------------
 
-// Ctrl-Z: gives the terminal back, stops, and is back when continued.
-void suspend();
+// Ctrl-Z, or a SIGTTIN sent: gives the terminal back, stops with signo,
+// and is back when continued.
+void suspend(int signo);
 // After a SIGCONT; stopped: whether the program itself was stopped, so
 // that the screen was another job's meanwhile.
 void resume(bool stopped);

@@ -34,7 +34,7 @@ bool hangup_taken;
 
 extern "C" void note_break(int) { break_is_noted = 1; }
 extern "C" void note_fatal(int signo) { fatal_noted = signo; }
-extern "C" void note_stop(int) { stop_noted = 1; }
+extern "C" void note_stop(int signo) { stop_noted = signo; }
 extern "C" void note_continue(int) { continue_noted = 1; }
 extern "C" void note_resize_signal(int) { resize_noted = 1; }
 
@@ -80,7 +80,10 @@ void list_signals()
     for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo)
         add_signal(signo, Role::ending);
 #endif
+    // A SIGTTIN sent with kill stops the program as Ctrl-Z does: the
+    // terminal is given back first.
     add_signal(SIGTSTP, Role::stop);
+    add_signal(SIGTTIN, Role::stop);
     add_signal(SIGCONT, Role::resume);
     add_signal(SIGWINCH, Role::resize);
     // A closed pipe and a file-size limit show up as EPIPE and EFBIG from
@@ -190,11 +193,11 @@ int fatal_signal_noted()
     return fatal_noted;
 }
 
-bool take_stop_note()
+int take_stop_note()
 {
-    const bool noted = stop_noted != 0;
+    const int signo = stop_noted;
     stop_noted = 0;
-    return noted;
+    return signo;
 }
 
 void forget_continue_note()
@@ -221,8 +224,8 @@ void act_on_signals()
 {
     if (fatal_noted)
         die_of(fatal_noted);
-    if (take_stop_note())
-        suspend();
+    if (const int signo = take_stop_note())
+        suspend(signo);
     // Also after a stop by something other than Ctrl-Z.
     if (continue_noted)
         resume(false);

@@ -224,7 +224,7 @@ bool backend_read_key(char& key)
 {
     if (input_is_console())
         return read_console_key(key);
-    return key_from_bytes(key);
+    return key_from_bytes(key, true);
 }
 
 bool backend_key_waiting()

@@ -289,21 +289,31 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(result["stty_before"], result["stty_after"])
 
 
-PASS = re.compile(rb"\x1b\[H(It is now \d\d:\d\d:\d\d\.\d\d normal time)\r\n"
-                  rb"(It is now \d\d:\d\d:\d\d\.\d\d starship time)\r\n")
+# Linux's input flag for a keyboard that sends UTF-8, which Python's termios
+# does not name.
+IUTF8 = 0o40000
+
+def pass_pattern(line_end):
+    row = rb"(It is now \d\d:\d\d:\d\d\.\d\d %s time)" + re.escape(line_end)
+    return re.compile(rb"\x1b\[H" + row % rb"normal" + row % rb"starship")
+
+
 BANNER_BYTES = b"".join(line.encode() + b"\r\n" for line in BANNER)
 CLEAR = b"\x1b[H\x1b[2J"
 
 
-def split_passes(output):
+def split_passes(output, line_end=b"\r\n"):
     """The passes of a whole run's output, which must be the banner, the
-    clear and nothing but whole passes after it."""
-    assert output.startswith(BANNER_BYTES + CLEAR), output[:200]
-    rest = output[len(BANNER_BYTES + CLEAR):]
+    clear and nothing but whole passes after it; each row ends with
+    line_end, as the terminal shows it."""
+    banner = b"".join(line.encode() + line_end for line in BANNER)
+    assert output.startswith(banner + CLEAR), output[:200]
+    rest = output[len(banner + CLEAR):]
+    pattern = pass_pattern(line_end)
     passes = []
     at = 0
     while at < len(rest):
-        match = PASS.match(rest, at)
+        match = pattern.match(rest, at)
         assert match, "torn output at byte %d: %r" % (at, rest[at:at + 80])
         passes.append(match)
         at = match.end()
@@ -315,13 +325,18 @@ class PtyRun:
     terminal, with every byte it writes recorded."""
 
     def __init__(self, stdout=None, stderr=None, preexec=None, columns=80, rows=25, typed_ahead=b"",
-                 nonblocking=False):
+                 nonblocking=False, utf8=True):
+        """utf8: the terminal says its keyboard sends UTF-8 (IUTF8), as a
+        terminal in a UTF-8 locale does."""
         import fcntl
         import struct
         import termios
         import threading
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        modes = termios.tcgetattr(self.slave)
+        modes[0] = modes[0] | IUTF8 if utf8 else modes[0] & ~IUTF8
+        termios.tcsetattr(self.slave, termios.TCSANOW, modes)
         self.modes_before = termios.tcgetattr(self.slave)
         if nonblocking:
             # Shared with the program: the file description is the same.
@@ -457,11 +472,13 @@ class PtyRun:
 
 
 class PtyTest(unittest.TestCase):
-    def start(self, **options):
-        """A run on its pseudo-terminal, the banner written."""
+    def start(self, line_end=b"\r\n", **options):
+        """A run on its pseudo-terminal, the banner written (each of its
+        lines ending with line_end, as the terminal shows it)."""
         run = PtyRun(**options)
         self.addCleanup(run.close)
-        run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
+        banner = b"".join(line.encode() + line_end for line in BANNER)
+        run.wait_for_output(lambda out: out.endswith(banner), what="the banner")
         return run
 
     def start_display(self, passes=2, **options):

@@ -6,7 +6,7 @@ import shlex
 import time
 import unittest
 
-from harness import BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, Terminal
+from harness import BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, Terminal, bytes_written, process_state
 
 
 def with_ignored(name):
@@ -64,9 +64,21 @@ class WithAStopSignalIgnored(unittest.TestCase):
         self.terminal.send("C-z")
         self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
         # One line, so that no key of the shell's is waiting while the job
-        # runs on in the background, where it cannot stop again.
-        self.type_line("bg; sleep 0.5; stty -g > %s/background; fg" % self.terminal.dir)
+        # runs on in the background, where it cannot stop again; fg once
+        # the test has seen it run.
+        go = os.path.join(self.terminal.dir, "go")
+        self.type_line("bg; jobs -p %%1 > %s/pid; stty -g > %s/background; until [ -e %s ]; do sleep 0.05; done; fg"
+                       % (self.terminal.dir, self.terminal.dir, go))
+        pid = int(self.saved("pid"))
+        # It goes on with its passes (75 bytes each) and is not stopped.
+        for _ in range(2):
+            written = bytes_written(pid)
+            self.terminal.wait_for(lambda lines: bytes_written(pid) >= written + 10 * 75,
+                                   what="the job in the background to write ten passes")
+            self.assertNotEqual(process_state(pid), "T")
         self.assertEqual(self.saved("background"), self.saved("before"))
+        with open(go, "w"):
+            pass
         # fg sends a running job no SIGCONT: the program finds the terminal
         # its own again, and a key ends the display.
         self.wait_for_moving_rows()

@@ -1,6 +1,8 @@
-"""A character typed or pasted as several code points is one start key:
-what joins it comes in the same burst and is read with it, so none of it
-is left behind to end the display or to wait, invisible, at the prompt."""
+"""A character typed or pasted as several code points, on a terminal: the
+start key takes only the bytes of its first code point, since a byte read
+cannot be given back and the next might be another key's. The rest of the
+character waits, ends the display after its first pass as a key typed
+ahead does, and reaches the shell whole."""
 import unittest
 
 from harness import PtyTest, split_passes
@@ -17,31 +19,18 @@ JOINED = [
 
 
 class JoinedStartKeys(PtyTest):
-    def test_a_joined_character_is_one_start_key(self):
-        for name, character in JOINED:
+    def test_the_rest_of_a_joined_character_ends_the_display_and_stays_whole(self):
+        # (the character, then what is typed after it in the same burst)
+        cases = [(name, character, "") for name, character in JOINED]
+        cases += [(name + ", then b", character, "b") for name, character in JOINED[:3]]
+        for name, character, after in cases:
             with self.subTest(name):
                 run = self.start()
-                run.type(character.encode())
-                # Ended by a leftover code point, the display would stop after one pass.
-                run.wait_for_output(lambda out: out.count(b"starship time") >= 20 or run.process.poll() is not None,
-                                    what="passes")
-                self.assertIsNone(run.process.poll(), "the rest of the character ended the display")
-                run.type(b"q")
+                run.type((character + after).encode())
                 self.assertEqual(run.wait(), 0)
-                run.reader.join(2)
-                self.assertGreater(len(split_passes(run.written())), 20)
-                self.assertEqual(run.left_input(), b"q")
-                self.assertEqual(run.modes_now(), run.modes_before)
-
-    def test_a_key_typed_after_a_joined_character_still_ends_the_display_and_stays(self):
-        for name, character in JOINED[:3]:
-            with self.subTest(name):
-                run = self.start()
-                run.type(character.encode() + b"b")
-                self.assertEqual(run.wait(), 0)
-                run.reader.join(2)
+                run.wait_until_read()
                 self.assertEqual(len(split_passes(run.written())), 1)
-                self.assertEqual(run.left_input(), b"b")
+                self.assertEqual(run.left_input(), (character[1:] + after).encode())
                 self.assertEqual(run.modes_now(), run.modes_before)
 
 

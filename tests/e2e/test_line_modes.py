@@ -1,47 +1,58 @@
-"""Terminals whose output modes do not turn a line feed into a carriage
-return and a line feed (stty -onlcr, -opost): every row still ends with
-both, and the screen shows the rows in place."""
+"""Terminals whose output modes change what a line end does (stty -onlcr,
+-opost, ocrnl): every row still ends at column 1 of the next row, and the
+screen shows the rows in place."""
 import termios
 import unittest
 
 from harness import NORMAL_ROW, PROGRAM, STARSHIP_ROW, PtyTest, TerminalTest, split_passes
 
-MODES = [("-onlcr", termios.ONLCR), ("-opost", termios.OPOST)]
+# (stty's words, the output flags they set and take away, what a line end
+# is as the terminal passes it on). Under OCRNL a carriage return becomes
+# a line feed; without ONLCR nothing else brings the cursor to column 1,
+# and the next-line sequence (NEL) does both.
+MODES = [
+    ("-onlcr", 0, termios.ONLCR, b"\r\n"),
+    ("-opost", 0, termios.OPOST, b"\r\n"),
+    ("ocrnl", termios.OCRNL, 0, b"\r\n"),
+    ("ocrnl -onlcr", termios.OCRNL, termios.ONLCR, b"\x1bE"),
+    ("onlret", termios.ONLRET, 0, b"\r\n"),
+    ("onlret -onlcr", termios.ONLRET, termios.ONLCR, b"\r\n"),
+]
 
 
-def without(stty_g, flag):
-    """stty -g's saved modes with an output flag taken away."""
+def changed(stty_g, set_flags, cleared_flags):
+    """stty -g's saved modes with output flags set and taken away."""
     fields = stty_g.split(":")
-    fields[1] = "%x" % (int(fields[1], 16) & ~flag)
+    fields[1] = "%x" % ((int(fields[1], 16) | set_flags) & ~cleared_flags)
     return ":".join(fields)
 
 
 class LineModesOnAPseudoTerminal(PtyTest):
-    def test_rows_end_with_carriage_return_and_line_feed(self):
-        for name, flag in MODES:
+    def test_rows_end_at_column_1_of_the_next_row(self):
+        for name, set_flags, cleared_flags, line_end in MODES:
             with self.subTest(name):
-                def take_away():
+                def change():
                     modes = termios.tcgetattr(0)
-                    modes[1] &= ~flag
+                    modes[1] = (modes[1] | set_flags) & ~cleared_flags
                     termios.tcsetattr(0, termios.TCSANOW, modes)
 
-                run = self.start_display(passes=5, preexec=take_away)
+                run = self.start_display(passes=5, preexec=change, line_end=line_end)
                 run.type(b"q")
                 self.assertEqual(run.wait(), 0)
                 run.wait_until_read()
-                # The banner and every pass, each row with its own CR LF.
-                self.assertGreaterEqual(len(split_passes(run.written())), 5)
+                # The banner and every pass, each row with its own line end.
+                self.assertGreaterEqual(len(split_passes(run.written(), line_end)), 5)
                 self.assertEqual(run.left_input(), b"q")
                 expected = list(run.modes_before)
-                expected[1] &= ~flag
+                expected[1] = (expected[1] | set_flags) & ~cleared_flags
                 self.assertEqual(run.modes_now(), expected)
 
 
 class LineModesInATerminal(TerminalTest):
     def test_the_banner_and_the_rows_show_in_place(self):
-        for name, flag in MODES:
+        for name, set_flags, cleared_flags, _ in MODES:
             with self.subTest(name):
-                run = self.start(program=["sh", "-c", 'stty "$1" && exec "$0"', PROGRAM, name])
+                run = self.start(program=["sh", "-c", 'stty $1 && exec "$0"', PROGRAM, name])
                 run.wait_for_banner()
                 run.terminal.send("x")
                 lines = run.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1])
@@ -51,7 +62,7 @@ class LineModesInATerminal(TerminalTest):
                 result = run.result()
                 self.assertEqual(result["status"], 0)
                 self.assertEqual(result["left"], "q")
-                self.assertEqual(result["stty_after"], without(result["stty_before"], flag))
+                self.assertEqual(result["stty_after"], changed(result["stty_before"], set_flags, cleared_flags))
 
 
 if __name__ == "__main__":

@@ -10,28 +10,39 @@ from harness import PtyRun, PtyTest, split_passes
 
 class KeysOnAPseudoTerminal(PtyTest):
     def test_start_keys_as_terminals_send_them(self):
-        # (bytes typed in one burst, whether the display goes on after its first pass)
+        # The start key takes its own bytes and nothing of the next key's:
+        # (bytes typed in one burst, whether the terminal says its keyboard
+        # sends UTF-8, what stays for the shell once the display has ended
+        # after its first pass; None: the display goes on until q).
         cases = [
-            ("letter", b"x", True),
-            ("lone escape", b"\x1b", True),
-            ("e acute", "é".encode(), True),
-            ("emoji", "😀".encode(), True),
-            ("cursor up", b"\x1b[A", False),
-            ("cursor up, application mode", b"\x1bOA", False),
-            ("f1", b"\x1bOP", False),
-            ("ctrl f5", b"\x1b[15;5~", False),
-            ("alt x", b"\x1bx", False),
-            ("alt cursor up", b"\x1b\x1b[A", False),
-            ("alt e acute", b"\x1b\xc3\xa9", False),
-            ("alt escape", b"\x1b\x1b", False),
-            ("broken sequence", b"\x1b[1\x01", False),
-            ("typed ahead", b"ab", False),
+            ("letter", b"x", True, None),
+            ("lone escape", b"\x1b", True, None),
+            ("e acute", "é".encode(), True, None),
+            ("emoji", "😀".encode(), True, None),
+            ("cursor up", b"\x1b[A", True, b""),
+            ("cursor up, application mode", b"\x1bOA", True, b""),
+            ("f1", b"\x1bOP", True, b""),
+            ("ctrl f5", b"\x1b[15;5~", True, b""),
+            ("alt x", b"\x1bx", True, b""),
+            ("alt cursor up", b"\x1b\x1b[A", True, b""),
+            ("alt e acute", b"\x1b\xc3\xa9", True, b""),
+            ("alt escape", b"\x1b\x1b", True, b""),
+            ("broken sequence", b"\x1b[1\x01", True, b""),
+            ("typed ahead", b"ab", True, b"b"),
+            ("a line pasted", b"hello world", True, b"ello world"),
+            ("a, then cursor up", b"a\x1b[A", True, b"\x1b[A"),
+            ("a, then e acute", "aé".encode(), True, "é".encode()),
+            ("e acute, then x", "éx".encode(), True, b"x"),
+            # A terminal that is not in UTF-8 (stty -iutf8, a Latin-1 locale).
+            ("latin-1 e acute", b"\xe9", False, None),
+            ("latin-1 e acute, then x", b"\xe9x", False, b"x"),
+            ("utf-8 e acute on a latin-1 terminal", "é".encode(), False, b"\xa9"),
         ]
-        for name, key, goes_on in cases:
+        for name, key, utf8, left in cases:
             with self.subTest(name):
-                run = self.start()
+                run = self.start(utf8=utf8)
                 run.type(key)
-                if goes_on:
+                if left is None:
                     run.wait_for_output(lambda out: out.count(b"starship time") >= 3, what="passes")
                     time.sleep(0.2)
                     self.assertIsNone(run.process.poll(), "the start key also ended the display")
@@ -39,12 +50,12 @@ class KeysOnAPseudoTerminal(PtyTest):
                 self.assertEqual(run.wait(), 0)
                 run.reader.join(2)
                 passes = split_passes(run.written())
-                if goes_on:
+                if left is None:
                     self.assertGreater(len(passes), 3)
                     self.assertEqual(run.left_input(), b"q")
                 else:
                     self.assertEqual(len(passes), 1)
-                    self.assertEqual(run.left_input(), b"b" if name == "typed ahead" else b"")
+                    self.assertEqual(run.left_input(), left)
                 self.assertEqual(run.modes_now(), run.modes_before)
 
     def test_keys_waiting_when_the_modes_are_taken_are_kept(self):

@@ -6,7 +6,7 @@ import os
 import time
 import unittest
 
-from harness import NORMAL_ROW, PROGRAM, TerminalTest
+from harness import NORMAL_ROW, PROGRAM, TerminalTest, bytes_written
 
 SECCOMP_ERRNO = os.environ.get("STARSHIP_SECCOMP_ERRNO")
 FAKETIME = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1") + glob.glob("/usr/lib/faketime/libfaketime.so.1"))
@@ -29,6 +29,16 @@ CASES = [
     ("every wait refused", lambda: sandboxed("clock_nanosleep,nanosleep,ppoll:masked,pselect6:masked"), False),
     ("libfaketime an hour back", under_faketime, True),
 ]
+
+
+PASS_BYTES = 75  # the cursor home, the two rows and their line ends
+
+
+def passes_a_second(pid):
+    """Passes a second over a second, from the bytes the process writes."""
+    start, before = time.monotonic(), bytes_written(pid)
+    time.sleep(1)
+    return (bytes_written(pid) - before) / (time.monotonic() - start) / PASS_BYTES
 
 
 def asleep_share(pid, samples=100):
@@ -59,6 +69,11 @@ class FailingWaits(TerminalTest):
                                               what="the clock to go on")
                 run.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and lines[0] != moved[0],
                                       what="the clock to go on again")
+                # Paced by its waits, or by looking at the clock where no
+                # wait can be made, it makes about 140 passes a second;
+                # with the rest of a pass's wait not waited, tens of
+                # thousands.
+                self.assertLess(passes_a_second(run.pid()), 1000, "the display is not paced")
                 if paced:
                     # A display that spins is never found asleep.
                     self.assertGreater(asleep_share(run.pid()), 0.1)

@@ -1,13 +1,43 @@
 // Splits arbitrary input into keys the way key_from_bytes does: a byte at
-// a time while a key may go on, deciding at the end of each burst, and
-// reading on for what may join a character only while two bytes or more of
-// the burst are still waiting.
+// a time while a key may go on, deciding at the end of each burst; as from
+// a keyboard that sends UTF-8 and from one that does not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "console/key_scan.h"
+
+namespace {
+
+void split(const std::vector<unsigned char>& input, const std::vector<std::size_t>& burst_end, bool utf8)
+{
+    std::size_t at = 0;
+    while (at < input.size()) {
+        std::size_t have = 1;
+        KeyScan scan{};
+        for (;;) {
+            const bool burst_over = at + have == burst_end[at + have - 1];
+            // Scan from a buffer exactly as long as what has been read.
+            std::vector<unsigned char> read(input.begin() + static_cast<long>(at),
+                                            input.begin() + static_cast<long>(at + have));
+            scan = key_scan(read.data(), read.size(), burst_over, utf8);
+            if (!scan.need_more)
+                break;
+            if (burst_over)
+                std::abort(); // must decide at the end of a burst
+            ++have;
+        }
+        if (scan.length < 1 || scan.length > have)
+            std::abort();
+        // Not UTF-8, a byte of its own is a key of its own.
+        if (!utf8 && input[at] != 0x1b && scan.length != 1)
+            std::abort();
+        at += scan.length;
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,34 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::size_t> burst_end(input.size());
     for (std::size_t i = input.size(); i-- > 0;)
         burst_end[i] = i + 1 == input.size() || ((bursts >> (i % 8)) & 1) ? i + 1 : burst_end[i + 1];
-    std::size_t at = 0;
-    while (at < input.size()) {
-        std::size_t have = 1;
-        KeyScan scan{};
-        for (;;) {
-            const std::size_t end = burst_end[at + have - 1];
-            const bool burst_over = at + have == end;
-            // Scan from a buffer exactly as long as what has been read.
-            std::vector<unsigned char> read(input.begin() + static_cast<long>(at),
-                                            input.begin() + static_cast<long>(at + have));
-            scan = key_scan(read.data(), read.size(), burst_over);
-            if (scan.need_more) {
-                if (burst_over)
-                    std::abort(); // must decide at the end of a burst
-                ++have;
-                continue;
-            }
-            if (scan.may_join && (scan.length != have || scan.two_part))
-                std::abort(); // only a character that ends with the bytes read may be joined
-            if (scan.may_join && end - (at + have) >= 2) {
-                ++have;
-                continue;
-            }
-            break;
-        }
-        if (scan.length < 1 || scan.length > have)
-            std::abort();
-        at += scan.length;
-    }
+    split(input, burst_end, true);
+    split(input, burst_end, false);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The source tarball holds the files git keeps, under starship-clock-VERSION/,
-# whatever else lies in the tree, and builds on its own with the README's
-# command; outside git, CPack's source package stands in.
+# whatever else lies in the tree, stamped with the builder's SOURCE_DATE_EPOCH
+# where one is given, and builds on its own with the README's command;
+# outside git, CPack's source package stands in.
 #   check_source_tarball.sh SOURCE_DIR VERSION
 set -euo pipefail
 source_dir=$1
@@ -32,6 +33,16 @@ if [ "$listing" != "$tracked" ]; then
   diff <(echo "$tracked") <(echo "$listing") | sed -n 's/^> /not kept by git: /p; s/^< /left out: /p'
   fail "the tarball is not the files git keeps"
 fi
+
+# The builder's own SOURCE_DATE_EPOCH (one before any commit, so that every
+# time is clamped to it) stamps every entry, not the release's day.
+epoch=1000000000
+SOURCE_DATE_EPOCH=$epoch cmake --build "$clone/build" --target source_tarball >/dev/null
+stamped=$(tar --utc --full-time -tvzf "$tarball" | awk '{print $4 " " $5}' | sort | uniq -c | sed 's/^ *//')
+expected="$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')"
+[ "$(cut -d' ' -f2- <<<"$stamped")" = "$expected" ] ||
+  fail "with SOURCE_DATE_EPOCH=$epoch the entries are stamped (count, time): $stamped; expected $expected"
+echo "with SOURCE_DATE_EPOCH=$epoch every entry is stamped $expected"
 
 tar -xzf "$tarball" -C "$out"
 cd "$out/starship-clock-$version"

@@ -8,7 +8,11 @@
 // COMMANDS is a file the test appends lines to; each line is done once, in
 // order:
 //   start                        start PROGRAM (lines before it come first)
-//   key DOWN VK SCAN CHAR STATE  one key record; numbers as in C (0x41)
+//   key DOWN VK SCAN CHAR STATE [REPEAT]
+//                                one key record; numbers as in C (0x41),
+//                                REPEAT its repeat count (1 if not given).
+//                                Records joined by ";" on one line are
+//                                written together, in one call
 //   ctrl-c                       GenerateConsoleCtrlEvent to the console
 //   ctrl-break                   CTRL_BREAK_EVENT delivered as Windows does
 //                                it, by a thread of the program's own (wine
@@ -18,7 +22,8 @@
 //   modes                        reports the modes as they are now
 // REPORT gets one line for each report: "started", "modes IN OUT" (in hex),
 // "raised ctrl-c", "status N" when the program has ended, then its modes
-// after, then "done".
+// after, "left" and the key presses still waiting in the console (each as
+// CHAR*REPEAT, in hex), then "done".
 // The driver ends with the program's status.
 #include <windows.h>
 
@@ -75,28 +80,72 @@ void start(wchar_t* command_line)
     report("started");
 }
 
-void inject_key(const char* fields)
+INPUT_RECORD key_record(const std::string& fields)
 {
-    unsigned long value[5];
-    char* end = const_cast<char*>(fields);
-    for (unsigned long& field : value) {
-        const char* from = end;
-        field = std::strtoul(from, &end, 0);
+    unsigned long value[6] = {0, 0, 0, 0, 0, 1};
+    const char* from = fields.c_str();
+    char* end = nullptr;
+    int given = 0;
+    for (; given < 6; ++given) {
+        value[given] = std::strtoul(from, &end, 0);
         if (end == from)
-            std::exit(122);
+            break;
+        from = end;
     }
-    const auto [down, virtual_key, scan, character, state] = value;
+    while (*from == ' ')
+        ++from;
+    if (given < 5 || *from != '\0')
+        std::exit(122);
+    const auto [down, virtual_key, scan, character, state, repeat] = value;
     INPUT_RECORD record{};
     record.EventType = KEY_EVENT;
     record.Event.KeyEvent.bKeyDown = down != 0;
-    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wRepeatCount = static_cast<WORD>(repeat);
     record.Event.KeyEvent.wVirtualKeyCode = static_cast<WORD>(virtual_key);
     record.Event.KeyEvent.wVirtualScanCode = static_cast<WORD>(scan);
     record.Event.KeyEvent.uChar.UnicodeChar = static_cast<WCHAR>(character);
     record.Event.KeyEvent.dwControlKeyState = state;
+    return record;
+}
+
+// One call for all of a line's records: the program finds them waiting
+// together, as it finds a character of several code points that is typed.
+void inject_keys(const std::string& line)
+{
+    INPUT_RECORD records[16];
+    DWORD count = 0;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = line.find(';', at);
+        if (count == 16)
+            std::exit(122);
+        records[count++] = key_record(line.substr(at, end - at));
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
     DWORD written = 0;
-    if (!WriteConsoleInputW(conin, &record, 1, &written) || written != 1)
+    if (!WriteConsoleInputW(conin, records, count, &written) || written != count)
         std::exit(123);
+}
+
+// The key presses left waiting in the console, unread.
+void report_left()
+{
+    std::string line = "left";
+    INPUT_RECORD records[64];
+    DWORD peeked = 0;
+    if (PeekConsoleInputW(conin, records, 64, &peeked))
+        for (DWORD i = 0; i < peeked; ++i) {
+            const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+            if (records[i].EventType != KEY_EVENT || !key.bKeyDown)
+                continue;
+            char text[32];
+            std::snprintf(text, sizeof text, " %x*%u", static_cast<unsigned>(key.uChar.UnicodeChar),
+                          static_cast<unsigned>(key.wRepeatCount));
+            line += text;
+        }
+    report(line);
 }
 
 // What Windows does for a control event: a thread of the program's own
@@ -121,7 +170,7 @@ void run_command(const std::string& line, wchar_t* command_line)
     if (line == "start")
         start(command_line);
     else if (line.rfind("key ", 0) == 0)
-        inject_key(line.c_str() + 4);
+        inject_keys(line.substr(4));
     else if (line == "ctrl-c" && GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
         report("raised ctrl-c");
     else if (line == "ctrl-break")
@@ -205,6 +254,7 @@ int wmain(int argc, wchar_t** argv)
     GetExitCodeProcess(program.hProcess, &status);
     report("status " + std::to_string(status));
     report_modes();
+    report_left();
     report("done");
     return static_cast<int>(status);
 }

@@ -10,6 +10,19 @@ NOT_KEYS = (
     ("shift_pressed_and_released", [(1, SHIFT, 0), (0, SHIFT, 0)]),
 )
 
+KEY_E = (0x45, 0x12, ord("e"))
+
+# e and a record of what joins it, written together at the banner: (name,
+# its character, its repeat count, whether it is part of the start key).
+# A record with a repeat count above 1 stands for that many presses, no
+# part of the character before it: it stays waiting and ends the display
+# after one pass, unread.
+JOINING_RECORDS = (
+    ("combining_acute_once", 0x301, 1, True),
+    ("combining_acute_twice", 0x301, 2, False),
+    ("emoji_selector_twice", 0xfe0f, 2, False),
+)
+
 
 class InputRecords(WineTest):
     def test_a_key_down_alone_starts_and_ends_the_display(self):
@@ -40,6 +53,27 @@ class InputRecords(WineTest):
                 self.assertTrue(display_runs_on(driven.run), "the display ended without a key")
                 driven.key(1, KEY_Q)
                 self.assertEqual(driven.end()[0], 0)
+                driven.run.close()
+
+    def test_what_joins_is_read_with_the_character_only_when_pressed_once(self):
+        for name, character, repeat, joins in JOINING_RECORDS:
+            with self.subTest(name):
+                driven = self.start_driven()
+                self.wait_for_banner(driven.run)
+                driven.keys((1, KEY_E, 0, 1), (1, (0, 0, character), 0, repeat))
+                driven.run.wait_for_display()
+                if joins:
+                    self.assertTrue(display_runs_on(driven.run), "the rest of the character ended the display")
+                    driven.key(1, KEY_Q)
+                    left = ["%x*1" % KEY_Q[2]]
+                else:
+                    driven.wait_for_report(lambda lines: "done" in lines,
+                                           "the presses typed ahead to end the display after one pass")
+                    left = ["%x*%d" % (character, repeat)]
+                status, before, after = driven.end()
+                self.assertEqual(status, 0)
+                self.assertEqual(before, after)
+                self.assertEqual(driven.left(), left, "the key that ended the display was read")
                 driven.run.close()
 
 

@@ -147,8 +147,13 @@ class DrivenRun:
             commands.write(line + "\n")
 
     def key(self, down, key, state=0):
-        virtual_key, scan, character = key
-        self.say("key %d %#x %#x %#x %#x" % (down, virtual_key, scan, character, state))
+        self.keys((down, key, state, 1))
+
+    def keys(self, *records):
+        """Key records (down, key, state, repeat count), written into the
+        console together."""
+        self.say("key " + "; ".join("%d %#x %#x %#x %#x %d" % (down, *key, state, repeat)
+                                    for down, key, state, repeat in records))
 
     def report_lines(self):
         try:
@@ -183,6 +188,11 @@ class DrivenRun:
         modes = [modes_of(line) for line in lines if line.startswith("modes ")]
         status = int([line for line in lines if line.startswith("status ")][0].split()[1])
         return status, modes[0], modes[-1]
+
+    def left(self):
+        """The key presses the program left unread in the console once it
+        ended, each as "CHAR*REPEAT" (the character in hex)."""
+        return [line for line in self.report_lines() if line.startswith("left")][0].split()[1:]
 
 
 def modes_of(line):
