@@ -14,10 +14,11 @@ trap 'rm -rf "$out"' EXIT
 
 . "$(dirname "$0")/clone.sh"
 
+# build CLONE UMASK FROM: clones FROM and builds its packages.
 build() {
   local clone=$1
   umask "$2"
-  clone_checkout "$source_dir" "$clone"
+  clone_checkout "$3" "$clone"
   local options=(-DCMAKE_BUILD_TYPE=Release -DSTARSHIP_TESTS=OFF)
   [ -z "$toolchain" ] || options+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
   cmake -S "$clone" -B "$clone/build" "${options[@]}" >/dev/null
@@ -37,9 +38,11 @@ build() {
 
 first=$out/a
 second=$out/the-second-clone-in-a-folder-with-a-longer-name
-(build "$first" 022)
+(build "$first" 022 "$source_dir")
 sleep 2
-(build "$second" 002)
+# (From the first, so that both hold the same files also when the checkout
+# changes in between.)
+(build "$second" 002 "$first")
 
 status=0
 for package in "$first"/packages/*; do
