@@ -7,20 +7,18 @@ prefix its tests made (tests/wine/prefix DIR/wineprefix start).
 usage: bench/run.py [--build DIR]... [--passes N] [--peer]
 """
 import argparse
-import fcntl
 import os
 import platform
 import random
 import re
-import select
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
-import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from harness.pseudo_terminal import PseudoTerminal  # noqa: E402
 
 # Wine's console adds bytes of its own around each line (a carriage return,
 # cursor hiding): the ends are found past them.
@@ -28,60 +26,23 @@ BANNER_END = b"Distrubutor, Tester"
 PASS_END = b"starship time"
 
 
-class Pty:
-    """A program on a pseudo-terminal of its own, its output timestamped."""
+class Pty(PseudoTerminal):
+    """A program on a pseudo-terminal of its own (the tests' runner), its
+    output timestamped as it is read."""
 
-    def __init__(self, argv, columns=80, rows=25):
-        self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
-
-        def child_setup():
-            os.setsid()
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-        self.process = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, preexec_fn=child_setup,
-                                        env=dict(os.environ, TERM="xterm-256color"))
-        os.close(slave)
-        self.output = bytearray()
-        self.marks = []  # (time, bytes so far)
-        self.lock = threading.Lock()
-        self.reader = threading.Thread(target=self.read_all, daemon=True)
-        self.reader.start()
-
-    def read_all(self):
-        while True:
-            try:
-                chunk = os.read(self.master, 65536)
-            except OSError:
-                return
-            if not chunk:
-                return
-            now = time.monotonic()
-            with self.lock:
-                self.output += chunk
-                self.marks.append((now, len(self.output)))
+    def __init__(self, argv):
+        super().__init__(argv, env=dict(os.environ, TERM="xterm-256color"))
 
     def wait_for(self, test, timeout=60.0):
-        deadline = time.monotonic() + timeout
-        while True:
-            with self.lock:
-                if test(self.output):
-                    return
-            if time.monotonic() > deadline:
-                raise SystemExit("bench: timed out; output ends %r" % bytes(self.output[-200:]))
-            time.sleep(0.002)
-
-    def type(self, data):
-        os.write(self.master, data)
+        try:
+            self.wait_for_output(test, timeout)
+        except AssertionError as error:
+            raise SystemExit("bench: %s" % error)
 
     def wait4(self):
         _, status, usage = os.wait4(self.process.pid, 0)
         self.process.returncode = os.waitstatus_to_exitcode(status)
         return usage
-
-    def close(self):
-        self.reader.join(1)
-        os.close(self.master)
 
 
 def peak_resident_kib(pid):
@@ -125,7 +86,7 @@ def run_program(program, passes):
     usage = run.wait4()
     key_to_exit = time.monotonic() - pressed
     run.close()
-    output = bytes(run.output)
+    output = run.written()
     if run.process.returncode != 0:
         raise SystemExit("bench: the program ended with %d" % run.process.returncode)
     display = output[output.index(BANNER_END) + len(BANNER_END):]
@@ -196,12 +157,10 @@ def run_peer(seconds):
     """tty-clock redrawing every 7.17 ms, for the same time."""
     run = Pty(["tty-clock", "-d", "0", "-a", "7170000"])
     time.sleep(0.5)
-    with run.lock:
-        start_bytes = len(run.output)
+    start_bytes = len(run.written())
     start = time.monotonic()
     time.sleep(seconds)
-    with run.lock:
-        bytes_written = len(run.output) - start_bytes
+    bytes_written = len(run.written()) - start_bytes
     took = time.monotonic() - start
     peak = peak_resident_kib(run.process.pid)
     pressed = time.monotonic()

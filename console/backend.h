@@ -1,35 +1,146 @@
-// What each platform's console supplies to the parts that every console
-// shares: the screen writer (screen.cpp) and the keys (keys.cpp).
+// What each platform's console supplies to the shared console. The shared
+// code calls these and each returns to it: none acts on a note or calls the
+// shared code back. The platform records what happens in the notes of
+// console/notes.h, and every wait of its own returns as soon as something
+// has been noted since the shared console last acted (noted_since_acting).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "console/time_of_day.h"
+
+// ---- the console's life ----------------------------------------------------
+
+// Takes over the break key and the signals, and finds the terminal.
+void backend_start();
+
+// Reads the terminal as it is now (its modes, what ends a row on it, its
+// size) and takes the display's modes; what was found is kept to give back.
+void backend_take_terminal();
+
+// Gives back everything as it was found: the terminal's modes, the break
+// key's and the signals' handling, the timer.
+void backend_give_back();
+
+// Ends the program with status; everything is given back.
+[[noreturn]] void backend_exit(int status);
+
+// Dies of signo as its default action would; everything is given back.
+[[noreturn]] void backend_die_of(int signo);
+
+// ---- job control ------------------------------------------------------------
+// (The Windows console has none: it notes no stop and is never in the
+// background.)
+
+// Whether another job has the terminal now: its modes, input and screen.
+bool backend_in_background();
+
+// The terminal's modes as found, for a stop.
+void backend_give_back_modes();
+
+// Stops the program with signo's default action and returns once it is
+// continued; false when the stop cannot happen (an orphaned job, a stop
+// signal inherited as ignored).
+bool backend_stop(int signo);
+
+// Stops as a background job does when it would touch the terminal, until
+// continued; false when that stop cannot happen.
+bool backend_stop_in_background();
+
+// After a continue: takes the display's modes again, over the modes the
+// terminal has now. True when those are another program's, set while this
+// one was stopped without giving its own back (SIGSTOP): they are the ones
+// to give back from now on, and the screen was that program's meanwhile.
+bool backend_take_modes_after_stop();
+
+// ---- the screen ----------------------------------------------------------------
 
 // What ends a row on this output.
 std::string_view backend_line_end();
 
-// Sends every byte, or ends the program with status 1.
-void backend_send(std::string_view bytes);
+struct ScreenSize {
+    int columns;
+    int rows;
+};
 
-// A line has just been shown: the break key, and whatever else the platform
-// has noted, is acted on here.
-void backend_line_shown();
+// The screen's size. resize_noted: a change of it has been noted since it
+// was last asked; a platform that notes none asks as often as it sees fit.
+ScreenSize backend_screen_size(bool resize_noted);
 
-// The screen's size in columns and rows, as it is now.
-void backend_screen_size(int& columns, int& rows);
+struct Sent {
+    std::size_t count; // bytes sent
+    enum How { all, noted, failed } how;
+    long error; // the system's code, when failed
+};
 
-enum class KeyByte { read, burst_over, input_ended };
+// Sends bytes, as many as it can until something is noted or the output
+// fails.
+Sent backend_send(std::string_view bytes);
+
+// Whether a write that failed with error may be followed by a note of the
+// same cause (a hang-up's SIGHUP, the Ctrl-C of the pipeline it writes to).
+bool backend_note_may_follow(long error);
+
+// Writes "starship-clock: what: " and the system's words for error, as one
+// line on standard error.
+void backend_report(std::string_view what, long error);
+
+// ---- the keys ----------------------------------------------------------------
+
+// Whether the keyboard sends UTF-8, as the terminal tells.
+bool backend_keyboard_sends_utf8();
+
+enum class KeyByte { read, burst_over, ended, noted };
 
 // One byte of keyboard input. first: waits for it; otherwise takes only
 // what follows within the burst of one key.
 KeyByte backend_read_key_byte(unsigned char& byte, bool first);
 
-// Acts on a noted break key, as key_read does before it returns.
-void backend_act_on_noted_break();
+// A key the platform reads whole (the Windows console's key records): a
+// character, or 0 and the second part of a two-part key.
+struct WholeKey {
+    char first;
+    bool two_part;
+    char second;
+};
 
-// Waits for one key and reads it: a character, or 0 with its second part
-// held (keys_hold_second_part). False at the end of input.
-bool backend_read_key(char& key);
+enum class KeyEnd { key, noted, ended };
 
-// Whether the platform holds a key, or the end of input, that has not been
-// read yet. Never waits, consumes nothing.
+// Whether the keys come whole from the platform rather than as bytes.
+bool backend_reads_whole_keys();
+
+// Waits for one whole key and reads it.
+KeyEnd backend_read_whole_key(WholeKey& key);
+
+// Whether the platform holds a key, or the end of input, not read yet.
+// Never waits, consumes nothing.
 bool backend_key_waiting();
+
+// Throws away what has been typed and not read: the break key's.
+void backend_discard_typed_keys();
+
+// Whether the end of input may be followed by a note of the same cause: a
+// pipe's writer that died of the break key's Ctrl-C.
+bool backend_note_may_follow_end_of_input();
+
+// ---- the waits ----------------------------------------------------------------
+
+// A moment of the platform's monotonic clock.
+struct Deadline {
+    std::int64_t nanoseconds;
+};
+
+Deadline backend_deadline_in(int ms);
+
+// Waits until the deadline; false when a note cut the wait short.
+bool backend_wait_until(Deadline deadline);
+
+// Waits at most ms for something to be noted.
+void backend_wait_for_note(int ms);
+
+// ---- the time of day ---------------------------------------------------------
+
+// The local time of day, as the system's clock has it now.
+ClockTime backend_time_of_day();

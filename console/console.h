@@ -1,16 +1,13 @@
 // The console and clock services: every screen write, key read, wait and
-// time-of-day reading of the clock display goes through these.
+// time-of-day reading of the clock display goes through these. What the
+// platform notes meanwhile (the break key, signals, a stop, a resize) is
+// acted on at the points each of these names, all in act_on_notes
+// (console/act.h, which tells how a note becomes an action).
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
-struct ClockTime {
-    std::uint16_t hours;
-    std::uint16_t minutes;
-    std::uint16_t seconds;
-    std::uint16_t hundredths;
-};
+#include "console/time_of_day.h"
 
 // Called once before any output.
 void console_start();
@@ -29,7 +26,8 @@ void console_clear();
 void console_goto(int column, int row);
 
 // Waits for one key, consumes it and returns it without echo. A two-part
-// key gives 0 and leaves its second part waiting.
+// key gives 0 and leaves its second part waiting. A noted break key is
+// acted on before it returns.
 char key_read();
 
 // Whether a key, or the pending part of one, is waiting. Never waits.
@@ -37,6 +35,7 @@ bool key_waiting();
 
 void wait_ms(int count);
 
+// The local time of day.
 ClockTime read_time_of_day();
 
 // Gives the console back as it was found and returns the exit status to

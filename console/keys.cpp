@@ -3,10 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/backend.h"
-#include "console/console.h"
 #include "console/key_scan.h"
-#include "console/screen.h"
 
 namespace {
 
@@ -17,38 +14,78 @@ bool second_part_waiting;
 char second_part;
 bool input_ended;
 
+void hold_second_part(char part)
+{
+    second_part = part;
+    second_part_waiting = true;
+}
+
 // Reads one more byte of the current key: waiting for its first, after
 // that only what follows within the burst.
-bool read_key_byte(bool first)
+KeyByte read_key_byte(bool first)
 {
     if (key_count == key_buffer_size || input_ended)
-        return false;
-    switch (backend_read_key_byte(key_bytes[key_count], first)) {
-    case KeyByte::read: ++key_count; return true;
-    case KeyByte::burst_over: return false;
-    case KeyByte::input_ended: input_ended = true; return false;
-    }
-    return false;
+        return KeyByte::burst_over;
+    const KeyByte got = backend_read_key_byte(key_bytes[key_count], first);
+    if (got == KeyByte::read)
+        ++key_count;
+    else if (got == KeyByte::ended)
+        input_ended = true;
+    return got;
 }
 
 } // namespace
 
+KeyEnd key_from_bytes(char& key, bool utf8)
+{
+    if (key_count == 0) {
+        if (input_ended)
+            return KeyEnd::ended;
+        const KeyByte first = read_key_byte(true);
+        if (first == KeyByte::noted)
+            return KeyEnd::noted;
+        if (first != KeyByte::read)
+            return KeyEnd::ended;
+    }
+    KeyScan scan = key_scan(key_bytes, key_count, false, utf8);
+    while (scan.need_more) {
+        // The read first, then the count it may have grown: as one call's
+        // arguments their order is the compiler's (clang reads the count
+        // first, and the scan then asks for one byte more).
+        const KeyByte more = read_key_byte(false);
+        if (more == KeyByte::noted)
+            return KeyEnd::noted; // the bytes so far wait for the next call
+        scan = key_scan(key_bytes, key_count, more != KeyByte::read, utf8);
+    }
+    key = static_cast<char>(key_bytes[0]);
+    if (scan.two_part) {
+        hold_second_part(static_cast<char>(key_bytes[scan.length - 1]));
+        key = 0;
+    }
+    key_count -= scan.length;
+    std::memmove(key_bytes, key_bytes + scan.length, key_count);
+    return KeyEnd::key;
+}
+
+KeyEnd keys_read(char& key)
+{
+    if (!backend_reads_whole_keys())
+        return key_from_bytes(key, backend_keyboard_sends_utf8());
+    WholeKey whole{};
+    const KeyEnd end = backend_read_whole_key(whole);
+    if (end == KeyEnd::ended)
+        input_ended = true;
+    if (end != KeyEnd::key)
+        return end;
+    key = whole.first;
+    if (whole.two_part)
+        hold_second_part(whole.second);
+    return end;
+}
+
 bool keys_waiting()
 {
     return second_part_waiting || key_count > 0 || input_ended;
-}
-
-void keys_discard()
-{
-    key_count = 0;
-    second_part_waiting = false;
-    input_ended = false; // a read would find the end again
-}
-
-void keys_hold_second_part(char part)
-{
-    second_part = part;
-    second_part_waiting = true;
 }
 
 bool keys_take_second_part(char& part)
@@ -60,42 +97,9 @@ bool keys_take_second_part(char& part)
     return true;
 }
 
-bool key_from_bytes(char& key, bool utf8)
+void keys_discard()
 {
-    if (key_count == 0 && !read_key_byte(true))
-        return false;
-    KeyScan scan = key_scan(key_bytes, key_count, false, utf8);
-    while (scan.need_more) {
-        // The read first, then the count it may have grown: as one call's
-        // arguments their order is the compiler's (clang reads the count
-        // first, and the scan then asks for one byte more).
-        const bool at_end = !read_key_byte(false);
-        scan = key_scan(key_bytes, key_count, at_end, utf8);
-    }
-    key = static_cast<char>(key_bytes[0]);
-    if (scan.two_part) {
-        keys_hold_second_part(static_cast<char>(key_bytes[scan.length - 1]));
-        key = 0;
-    }
-    key_count -= scan.length;
-    std::memmove(key_bytes, key_bytes + scan.length, key_count);
-    return true;
-}
-
-char key_read()
-{
-    backend_act_on_noted_break();
-    char key = 0;
-    if (keys_take_second_part(key))
-        return key;
-    screen_send();
-    if (!backend_read_key(key))
-        key = '\x04'; // the end of input stands in for a key
-    backend_act_on_noted_break();
-    return key;
-}
-
-bool key_waiting()
-{
-    return keys_waiting() || backend_key_waiting();
+    key_count = 0;
+    second_part_waiting = false;
+    input_ended = false; // a read would find the end again
 }

@@ -3,30 +3,70 @@
 #include <cstdio>
 #include <string>
 
-#include "console/backend.h"
-#include "console/console.h"
-
 namespace {
 
-std::string line_buffer;
+std::string collected;
 bool display_begun;
 bool redraw_due;
+bool size_known;
+ScreenSize size{80, 25};
 
 constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J";
 
 } // namespace
 
-void screen_send()
+void screen_write(std::string_view text)
 {
-    if (line_buffer.empty())
+    collected.append(text);
+}
+
+void screen_end_line()
+{
+    collected += backend_line_end();
+}
+
+void screen_clear()
+{
+    display_begun = true;
+    redraw_due = false;
+    collected += clear_sequence;
+}
+
+void screen_goto(int column, int row)
+{
+    if (redraw_due) {
+        redraw_due = false;
+        collected += clear_sequence;
+    }
+    if (column < 1 || row < 1 || column > size.columns || row > size.rows)
         return;
-    backend_send(line_buffer);
-    line_buffer.clear();
+    if (column == 1 && row == 1) {
+        collected += "\x1b[H";
+        return;
+    }
+    char sequence[32];
+    const int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
+    collected.append(sequence, static_cast<std::size_t>(length));
+}
+
+Sent screen_send()
+{
+    if (collected.empty())
+        return {0, Sent::all, 0};
+    const Sent sent = backend_send(collected);
+    collected.erase(0, sent.count);
+    return sent;
 }
 
 void screen_discard()
 {
-    line_buffer.clear();
+    collected.clear();
+}
+
+void screen_line_now(std::string_view text)
+{
+    collected.assign(text);
+    collected += backend_line_end();
 }
 
 void screen_redraw_all()
@@ -35,53 +75,11 @@ void screen_redraw_all()
         redraw_due = true;
 }
 
-void screen_write_line_now(std::string_view text)
+void screen_take_size(bool resize_noted)
 {
-    line_buffer.assign(text);
-    line_buffer += backend_line_end();
-    screen_send();
-}
-
-void console_write(std::string_view text)
-{
-    line_buffer.append(text);
-}
-
-void console_end_line()
-{
-    line_buffer += backend_line_end();
-    screen_send();
-    backend_line_shown();
-}
-
-void console_clear()
-{
-    // What changed before the clear is cleared with it.
-    int columns = 0;
-    int rows = 0;
-    backend_screen_size(columns, rows);
-    display_begun = true;
-    redraw_due = false;
-    line_buffer += clear_sequence;
-    screen_send();
-}
-
-void console_goto(int column, int row)
-{
-    int columns = 0;
-    int rows = 0;
-    backend_screen_size(columns, rows);
-    if (redraw_due) {
-        redraw_due = false;
-        line_buffer += clear_sequence;
-    }
-    if (column < 1 || row < 1 || column > columns || row > rows)
-        return;
-    if (column == 1 && row == 1) {
-        line_buffer += "\x1b[H";
-        return;
-    }
-    char sequence[32];
-    const int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
-    line_buffer.append(sequence, static_cast<std::size_t>(length));
+    const ScreenSize now = backend_screen_size(resize_noted);
+    if (size_known && (now.columns != size.columns || now.rows != size.rows))
+        screen_redraw_all();
+    size = now;
+    size_known = true;
 }

@@ -1,21 +1,45 @@
-// The screen writer every console shares: each row is collected and sent
-// in one piece at its line end, with ANSI/VT sequences for the cursor.
+// The screen writer every console shares: each row is collected and sent in
+// one piece at its line end, with ANSI/VT sequences for the cursor and the
+// clear. It only collects and sends; the notes are acted on in act.cpp.
 #pragma once
 
 #include <string_view>
 
-// Sends what has been collected, if anything.
-void screen_send();
+#include "console/backend.h"
+
+// Collects text at the cursor.
+void screen_write(std::string_view text);
+
+// Collects a line end.
+void screen_end_line();
+
+// Collects the clear: the screen blanked, the cursor at column 1, row 1.
+// The display has begun: from now on a redraw clears before the next rows.
+void screen_clear();
+
+// Collects the cursor's move, after a clear where the display is to be
+// drawn anew; a position off the screen moves nothing.
+void screen_goto(int column, int row);
+
+// Sends what has been collected, as far as it goes: what a note or a
+// failure leaves unsent stays collected, for the next send.
+Sent screen_send();
 
 // Forgets what has been collected and not sent.
 void screen_discard();
 
-// Writes text and a line end at once, in place of anything collected: the
-// break key's "^C".
-void screen_write_line_now(std::string_view text);
+// Collects text and a line end in place of anything collected: the break
+// key's "^C".
+void screen_line_now(std::string_view text);
 
-// The screen no longer shows the display as drawn: another job had it, or
-// its size changed. Once the display has begun, the next console_goto
-// clears the screen first, so the rows stand alone again; before that the
-// banner stays, to be cleared by the start.
+// The screen no longer shows the display as drawn: another job had it.
+// Once the display has begun, the next cursor move clears the screen first,
+// so the rows stand alone again; before that the banner stays, to be
+// cleared by the start.
 void screen_redraw_all();
+
+// Takes the screen's size (resize_noted: a change of it was noted); a size
+// other than the one before draws the display anew, since a terminal wraps,
+// cuts or rejoins what it shows when its size changes. The first size is
+// no change.
+void screen_take_size(bool resize_noted);

@@ -1,4 +1,8 @@
+// The shared console over a scripted platform: the screen writer, the key
+// splitter, and where each note is acted on.
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -7,62 +11,85 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/notes.h"
 #include "console/screen.h"
 #include "fake_backend.h"
 
 namespace {
 
-using Sent = std::vector<std::string>;
+using Texts = std::vector<std::string>;
+
+constexpr const char* clear = "\x1b[H\x1b[2J";
+
+// The platform's numbers for the signals it notes, which the shared console
+// only passes back to it: these are Linux's.
+constexpr int hangup = 1;
+constexpr int terminate = 15;
+constexpr int terminal_stop = 20;
 
 class Screen : public testing::Test {
 protected:
     void SetUp() override { reset_backend(); }
 };
 
-TEST_F(Screen, ARowGoesInOneSendAtItsLineEndAndTheLineIsShownAfterIt)
+TEST_F(Screen, ARowGoesInOneSendAtItsLineEnd)
 {
     console_goto(1, 1);
     console_write("It is now ");
     console_write("10:15:41.31");
-    EXPECT_TRUE(backend.sent.empty());
+    EXPECT_TRUE(sends().empty());
     console_end_line();
     // From a string: g++ 12 warns falsely (-Wrestrict) on a literal here.
     backend.line_end = std::string("\n");
     console_write("next");
     console_end_line();
-    EXPECT_EQ(backend.sent, (Sent{"\x1b[HIt is now 10:15:41.31\r\n", "shown", "next\n", "shown"}));
+    EXPECT_EQ(sends(), (Texts{"\x1b[HIt is now 10:15:41.31\r\n", "next\n"}));
 }
 
 TEST_F(Screen, ClearBlanksAndGoesHomeAtOnce)
 {
     console_clear();
-    EXPECT_EQ(backend.sent, (Sent{"\x1b[H\x1b[2J"}));
+    EXPECT_EQ(sends(), (Texts{clear}));
 }
 
 TEST_F(Screen, GotoWithinTheScreenAndOffIt)
 {
-    backend.columns = 40;
-    backend.rows = 10;
+    console_clear();
+    backend.size = {40, 10};
+    notes.resized = true;
     // (column, row, what lands in the row)
     const std::vector<std::tuple<int, int, std::string>> cases = {
         {1, 1, "\x1b[H"}, {3, 2, "\x1b[2;3H"}, {40, 10, "\x1b[10;40H"}, {41, 1, ""},
         {1, 11, ""},      {0, 1, ""},          {1, 0, ""},              {-5, -5, ""},
     };
+    bool first = true;
     for (const auto& [column, row, sequence] : cases) {
-        backend.sent.clear();
+        backend.calls.clear();
         console_goto(column, row);
         console_write("x");
         console_end_line();
-        EXPECT_EQ(backend.sent[0], sequence + "x\r\n") << column << "," << row;
+        // The first goto after the resize clears before the row.
+        EXPECT_EQ(sends(), Texts{(first ? clear : "") + sequence + "x\r\n"}) << column << "," << row;
+        first = false;
     }
 }
 
 TEST_F(Screen, TheBreakLineReplacesWhatWasCollected)
 {
     console_write("half a row");
-    screen_write_line_now("^C");
+    screen_line_now("^C");
     screen_send();
-    EXPECT_EQ(backend.sent, (Sent{"^C\r\n"}));
+    EXPECT_EQ(sends(), (Texts{"^C\r\n"}));
+}
+
+// One pass of the display: home, the two rows, as the clock writes them.
+void write_rows()
+{
+    console_goto(1, 1);
+    console_write("row 1");
+    console_end_line();
+    console_write("row 2");
+    console_end_line();
 }
 
 TEST_F(Screen, ARedrawClearsOnceBeforeTheNextRowsAndTheStartsClearTakesItsPlace)
@@ -70,18 +97,40 @@ TEST_F(Screen, ARedrawClearsOnceBeforeTheNextRowsAndTheStartsClearTakesItsPlace)
     // Noted before the display's clear, it is that clear.
     screen_redraw_all();
     console_clear();
-    console_goto(1, 1);
-    console_write("row");
-    console_end_line();
+    write_rows();
     screen_redraw_all();
-    console_goto(1, 1);
-    console_write("row");
-    console_end_line();
-    console_goto(1, 1);
-    console_write("row");
-    console_end_line();
-    EXPECT_EQ(backend.sent, (Sent{"\x1b[H\x1b[2J", "\x1b[Hrow\r\n", "shown", "\x1b[H\x1b[2J\x1b[Hrow\r\n",
-                                  "shown", "\x1b[Hrow\r\n", "shown"}));
+    write_rows();
+    write_rows();
+    EXPECT_EQ(sends(), (Texts{clear, "\x1b[Hrow 1\r\n", "row 2\r\n", std::string(clear) + "\x1b[Hrow 1\r\n",
+                              "row 2\r\n", "\x1b[Hrow 1\r\n", "row 2\r\n"}));
+}
+
+TEST_F(Screen, EachChangeOfTheScreensSizeAndNoOtherDrawsTheRowsAnew)
+{
+    // (the size noted as changed, whether the rows are drawn anew)
+    const std::vector<std::tuple<ScreenSize, bool>> cases = {
+        {{80, 25}, false}, // the same size again
+        {{40, 25}, true},  // the width alone
+        {{40, 10}, true},  // the height alone
+        {{80, 24}, true},  // both
+        {{80, 24}, false},
+        {{81, 24}, true},
+    };
+    backend.size = {80, 25};
+    console_clear();
+    for (const auto& [size, anew] : cases) {
+        backend.calls.clear();
+        backend.size = size;
+        notes.resized = true;
+        write_rows();
+        EXPECT_EQ(sends().front(), std::string(anew ? clear : "") + "\x1b[Hrow 1\r\n")
+            << size.columns << "x" << size.rows;
+        EXPECT_EQ(backend.calls.front(), "size") << "asked again only when noted";
+    }
+    // Not noted, not asked: no pass pays for it.
+    backend.calls.clear();
+    write_rows();
+    EXPECT_EQ(backend.calls, (Texts{"send:\x1b[Hrow 1\r\n", "send:row 2\r\n"}));
 }
 
 class Keys : public testing::Test {
@@ -94,7 +143,7 @@ protected:
     {
         std::vector<std::string> found;
         char key = 0;
-        while (key_from_bytes(key, backend.utf8)) {
+        while (key_from_bytes(key, backend.utf8) == KeyEnd::key) {
             if (key != 0) {
                 found.emplace_back(1, key);
                 continue;
@@ -143,7 +192,7 @@ TEST_F(Keys, TheStartKeyTakesOnlyItsOwnBytesAndLeavesTheNextKeyUnread)
         for (const std::string& burst : bursts)
             total += burst.size();
         char key = 'x';
-        ASSERT_TRUE(key_from_bytes(key, utf8));
+        ASSERT_EQ(key_from_bytes(key, utf8), KeyEnd::key);
         std::string unread;
         for (const std::string& burst : backend.bursts)
             unread += burst;
@@ -168,15 +217,219 @@ TEST_F(Keys, BytesReadAheadWaitUntilTakenAndTheBreakDiscardsThem)
     // read after it wait.
     backend.bursts = {"\x1b[1\x01"};
     char key = 'x';
-    ASSERT_TRUE(key_from_bytes(key, true));
+    ASSERT_EQ(key_from_bytes(key, true), KeyEnd::key);
     EXPECT_EQ(key, '\x1b');
     EXPECT_TRUE(keys_waiting());
     keys_discard();
     EXPECT_FALSE(keys_waiting());
-    EXPECT_FALSE(keys_take_second_part(key));
     backend.bursts = {"r"};
-    ASSERT_TRUE(key_from_bytes(key, true));
+    ASSERT_EQ(key_from_bytes(key, true), KeyEnd::key);
     EXPECT_EQ(key, 'r');
+}
+
+// ---- where the notes are acted on ---------------------------------------------
+
+class Acting : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_backend();
+        console_clear();
+        backend.calls.clear();
+    }
+
+    // The status the program ends with while doing what, or -1 where it
+    // goes on.
+    static int status_of(const std::function<void()>& what)
+    {
+        try {
+            what();
+        } catch (const BackendExit& exit) {
+            return exit.status;
+        }
+        return -1;
+    }
+};
+
+// Each of the console's operations, as the clock display makes them.
+const std::vector<std::tuple<const char*, std::function<void()>>> operations = {
+    {"line end", [] { console_write("row"); console_end_line(); }},
+    {"key read", [] { key_read(); }},
+    {"the end", [] { console_finish(0); }},
+    {"key test", [] { key_waiting(); }},
+    {"wait", [] { wait_ms(7); }},
+    {"goto", [] { console_goto(1, 1); }},
+    {"clear", [] { console_clear(); }},
+};
+
+TEST_F(Acting, TheBreakKeyAtALineEndAKeyReadAndTheEndAndNowhereElse)
+{
+    // (operation, whether it acts on the break)
+    const std::vector<bool> acts = {true, true, true, false, false, false, false};
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        const auto& [name, operation] = operations[i];
+        SetUp();
+        backend.bursts = {"k"};
+        note(notes.break_key);
+        const int status = status_of(operation);
+        if (!acts[i]) {
+            EXPECT_EQ(status, -1) << name;
+            EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "send:^C\r\n"), 0) << name;
+            // Acted on at the next line end all the same.
+            EXPECT_EQ(status_of(std::get<1>(operations[0])), 255) << name;
+            continue;
+        }
+        EXPECT_EQ(status, 255) << name;
+        ASSERT_GE(backend.calls.size(), 3u) << name;
+        EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 3, backend.calls.end()),
+                  (Texts{"discard typed keys", "send:^C\r\n", "give back"}))
+            << name;
+    }
+}
+
+TEST_F(Acting, TheBreakKeyAfterTheRowIsShownAndWithNothingMoreCollected)
+{
+    console_write("row 1");
+    bool pressed = false;
+    backend.meanwhile = [&pressed](const std::string& where) {
+        if (where == "send" && !pressed)
+            note(notes.break_key);
+        pressed = true;
+    };
+    EXPECT_EQ(status_of([] { console_end_line(); }), 255);
+    EXPECT_EQ(sends(), (Texts{"row 1\r\n", "^C\r\n"}));
+}
+
+TEST_F(Acting, ABreakKeyPressedDuringAKeyReadEndsItsWait)
+{
+    bool pressed = false;
+    backend.meanwhile = [&pressed](const std::string& where) {
+        if (where == "key read" && !pressed)
+            note(notes.break_key);
+        pressed = true;
+    };
+    backend.bursts = {"k"};
+    EXPECT_EQ(status_of([] { key_read(); }), 255);
+}
+
+TEST_F(Acting, ABreakKeyPressedDuringAWaitLetsItFinishAndWaitsForTheLineEnd)
+{
+    int waits = 0;
+    backend.meanwhile = [&waits](const std::string& where) {
+        if (where == "wait" && waits++ == 0)
+            note(notes.break_key);
+    };
+    EXPECT_EQ(status_of([] { wait_ms(7); }), -1);
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "wait"), 1) << "waited again for the rest";
+    EXPECT_EQ(status_of([] { console_end_line(); }), 255);
+}
+
+TEST_F(Acting, InTheBackgroundTheBreakKeyOnlyEnds)
+{
+    backend.in_background = true;
+    note(notes.break_key);
+    EXPECT_EQ(status_of([] { console_end_line(); }), 255);
+    EXPECT_EQ(backend.calls.back(), "give back");
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "discard typed keys"), 0);
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "send:^C\r\n"), 0);
+}
+
+TEST_F(Acting, ASignalThatEndsTheProgramAtEveryPointButAGotoOrAClear)
+{
+    // (A clear acts on them as its write does, as a wait.)
+    const std::vector<bool> acts = {true, true, true, true, true, false, true};
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        const auto& [name, operation] = operations[i];
+        SetUp();
+        backend.bursts = {"k"};
+        note(notes.ending, terminate);
+        EXPECT_EQ(status_of(operation), acts[i] ? 128 + terminate : -1) << name;
+        if (acts[i]) {
+            EXPECT_EQ(backend.calls.back(), "give back") << name;
+        }
+    }
+}
+
+TEST_F(Acting, AStopGivesTheModesBackAndTheContinueDrawsTheDisplayAnew)
+{
+    note(notes.stop, terminal_stop);
+    EXPECT_EQ(status_of([] { key_waiting(); }), -1);
+    EXPECT_EQ(backend.calls, (Texts{"give back modes", "stop " + std::to_string(terminal_stop), "take modes after stop"}));
+    backend.calls.clear();
+    write_rows();
+    EXPECT_EQ(sends().front(), std::string(clear) + "\x1b[Hrow 1\r\n");
+    EXPECT_EQ(backend.calls.front(), "size") << "its size is asked again";
+}
+
+TEST_F(Acting, AContinueDrawsAnewOnlyWhereAnotherProgramHadTheTerminal)
+{
+    // (whether another program's modes were found, whether drawn anew)
+    for (const bool anothers : {false, true}) {
+        SetUp();
+        backend.modes_were_anothers = anothers;
+        note(notes.continued);
+        key_waiting();
+        write_rows();
+        EXPECT_EQ(sends().front(), std::string(anothers ? clear : "") + "\x1b[Hrow 1\r\n") << anothers;
+    }
+}
+
+TEST_F(Acting, AStopThatCannotHappenLeavesTheDisplayAsItIs)
+{
+    backend.stop_happens = false;
+    note(notes.stop, terminal_stop);
+    key_waiting();
+    write_rows();
+    EXPECT_EQ(sends().front(), "\x1b[Hrow 1\r\n");
+}
+
+TEST_F(Acting, StartedInTheBackgroundItStopsUntilFgBeforeTakingTheTerminal)
+{
+    reset_backend();
+    backend.in_background = true;
+    console_start();
+    EXPECT_EQ(backend.calls, (Texts{"start", "stop in background", "take terminal"}));
+    EXPECT_FALSE(notes.continued);
+}
+
+TEST_F(Acting, AFailedWriteIsReportedWithStatus1)
+{
+    backend.send_error = 28;
+    console_write("row");
+    EXPECT_EQ(status_of([] { console_end_line(); }), 1);
+    EXPECT_EQ(backend.calls, (Texts{"give back", "report:cannot write to the terminal: 28"}));
+}
+
+TEST_F(Acting, ANoteOfTheSameCauseOutranksAFailedWrite)
+{
+    // (what the wait for a note of the same cause brings, the status)
+    const std::vector<std::tuple<const char*, std::function<void()>, int>> cases = {
+        {"the pipeline's break key", [] { note(notes.break_key); }, 255},
+        {"the hang-up's SIGHUP", [] { note(notes.ending, hangup); }, 128 + hangup},
+        {"nothing", [] {}, 1},
+    };
+    for (const auto& [name, brings, status] : cases) {
+        SetUp();
+        backend.send_error = 5;
+        backend.note_may_follow = true;
+        // (A copy: clang 14 captures no structured binding.)
+        const std::function<void()> bring = brings;
+        backend.meanwhile = [bring](const std::string& where) {
+            if (where == "wait for note")
+                bring();
+        };
+        console_write("row");
+        EXPECT_EQ(status_of([] { console_end_line(); }), status) << name;
+        EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "wait for note"), 1) << name;
+    }
+}
+
+TEST_F(Acting, ABreakKeysCaretCThatCannotBeWrittenEndsWith255AndNoReport)
+{
+    note(notes.break_key);
+    backend.send_error = 32;
+    EXPECT_EQ(status_of([] { console_end_line(); }), 255);
+    EXPECT_EQ(backend.calls.back(), "give back");
 }
 
 } // namespace

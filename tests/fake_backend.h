@@ -1,24 +1,46 @@
-// A scripted platform under the shared console parts: it records what the
-// screen writer sends and hands out key bytes in bursts.
+// A scripted platform under the shared console: it records what the shared
+// code asks of it, in order, and answers from a script. Where the real one
+// would end the program it throws BackendExit.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "console/backend.h"
+
+struct BackendExit {
+    int status; // 128 + the signal for a death by one
+};
+
 struct FakeBackend {
     std::string line_end = "\r\n";
-    int columns = 80;
-    int rows = 25;
-    // What was sent, one entry a send, and "shown" after each line shown.
-    std::vector<std::string> sent;
+    ScreenSize size{80, 25};
+    // What was asked, in order: "send:<bytes>", "size", "give back",
+    // "discard typed keys", "give back modes", "stop <signo>", "report:<what>",
+    // "wait", "wait for note", ...
+    std::vector<std::string> calls;
     // Bursts of key bytes; the end of the last one is the end of input.
     std::deque<std::string> bursts;
-    bool ended = false;
-    // Whether the keyboard says it sends UTF-8.
     bool utf8 = true;
+    bool in_background = false;
+    // Whether a stop happens, and what the modes found after a continue say.
+    bool stop_happens = true;
+    bool modes_were_anothers = false;
+    // The next sends fail with this error (0: none do), and whether a note
+    // of the same cause may follow.
+    long send_error = 0;
+    bool note_may_follow = false;
+    // Runs at the start of every wait, send and key read: where a test
+    // notes what arrives then.
+    std::function<void(const std::string& where)> meanwhile;
 };
 
 extern FakeBackend backend;
 
+// A fresh platform, and the shared console's state as at the start.
 void reset_backend();
+
+// The calls that are sends, as their bytes.
+std::vector<std::string> sends();

@@ -1,16 +1,15 @@
-// The Windows console's pure parts: what an input record means as keys,
-// the screen writer's bytes taken apart for the console API, the window's
-// size changes that draw the display anew, the waits' timer and the time of
-// day from the system's time record.
+// The Windows console's parts that need no Windows: what its key records
+// mean as keys and which join into one, the screen writer's bytes taken
+// apart for the console API, the waits' timer and the time of day from the
+// system's time record.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "console/win/key_event.h"
-#include "console/win/size_watch.h"
-#include "console/win/time_fields.h"
-#include "console/win/timer_choice.h"
+#include "console/win/time.h"
 #include "console/win/vt_pieces.h"
 
 namespace {
@@ -115,66 +114,25 @@ TEST(VtPieces, AnythingElseIsTextAndNeverReadPastTheEnd)
     EXPECT_EQ(pieces_of("\x1b"), (std::vector<std::string>{"T:\x1b"}));
 }
 
-// The system's calls as a script: what was asked for, and what it gives.
-struct TimerScript {
-    bool high_resolution_there;
-    bool period_there;
-    std::vector<std::string> asked;
-};
-TimerScript script;
-
-void* scripted_timer(unsigned long flags)
+TEST(TimerChoice, ThePeriodIsRaisedOnlyWithoutAHighResolutionTimerAndLoweredOnceWhereRaised)
 {
-    script.asked.push_back("create " + std::to_string(flags));
-    static int timer;
-    return (flags & timer_high_resolution) && !script.high_resolution_there ? nullptr : &timer;
+    // (a high-resolution timer made, whether raising the period worked;
+    // whether it is asked for, whether lowered at the end)
+    const std::vector<std::tuple<bool, bool, bool, bool>> cases = {
+        {true, false, false, false},
+        {false, true, true, true},
+        {false, false, true, false}, // a period refused is not lowered
+    };
+    for (const auto& [high_resolution, granted, asked, lowered] : cases) {
+        TimerChoice choice{high_resolution, false};
+        EXPECT_EQ(period_needed(choice), asked) << high_resolution << granted;
+        if (period_needed(choice))
+            choice.period_raised = granted;
+        EXPECT_EQ(period_to_lower(choice), lowered) << high_resolution << granted;
+        // Every way out gives it back; only once.
+        EXPECT_FALSE(period_to_lower(choice)) << high_resolution << granted;
+    }
 }
-
-bool scripted_begin(unsigned milliseconds)
-{
-    script.asked.push_back("begin " + std::to_string(milliseconds));
-    return script.period_there;
-}
-
-void scripted_end(unsigned milliseconds)
-{
-    script.asked.push_back("end " + std::to_string(milliseconds));
-}
-
-constexpr TimerCalls scripted{scripted_timer, scripted_begin, scripted_end};
-
-struct TimerCase {
-    const char* name;
-    bool high_resolution_there;
-    bool period_there;
-    std::vector<std::string> asked; // from the start to the end of the run
-    bool timer;
-};
-
-void PrintTo(const TimerCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class TimerChoiceTable : public testing::TestWithParam<TimerCase> {};
-
-TEST_P(TimerChoiceTable, AsksForTheMillisecond)
-{
-    const TimerCase& c = GetParam();
-    script = {c.high_resolution_there, c.period_there, {}};
-    TimerChoice choice = choose_timer(scripted);
-    EXPECT_EQ(choice.timer != nullptr, c.timer);
-    give_timer_back(scripted, choice);
-    give_timer_back(scripted, choice); // every way out gives it back; only once
-    EXPECT_EQ(script.asked, c.asked);
-}
-
-// 2 is CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, 1 CREATE_WAITABLE_TIMER_MANUAL_RESET.
-INSTANTIATE_TEST_SUITE_P(Table, TimerChoiceTable, testing::Values(
-    TimerCase{"high_resolution", true, true, {"create 2"}, true},
-    TimerCase{"none_raises_the_period", false, true, {"create 2", "begin 1", "create 1", "end 1"}, true},
-    TimerCase{"a_period_refused_is_not_lowered", false, false, {"create 2", "begin 1", "create 1"}, true}),
-    [](const testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
 
 struct TimeCase {
     std::uint16_t hour, minute, second, milliseconds;
@@ -201,26 +159,132 @@ TEST(TimeFields, HundredthsAreTheMillisecondsCutToTens)
     }
 }
 
-} // namespace
+// ---- which records join a character -----------------------------------------
 
-TEST(SizeWatch, EachChangeOfTheWindowsSizeAndNoOtherReading)
+// How many code points of points make its first character, by the rule
+// that joins them one at a time.
+std::size_t joined(const std::u32string& points)
 {
-    struct Reading {
-        int columns;
-        int rows;
-        bool changed;
-    };
-    // The first reading is no change, whatever it is; the same size read
-    // again is none; every other size, back to an earlier one too, is.
-    const Reading readings[] = {
-        {80, 24, false}, {80, 24, false}, {20, 6, true}, {20, 6, false},
-        {80, 24, true},  {80, 25, true},  {81, 25, true}, {81, 25, false},
-    };
-    SizeWatch watch{};
-    int at = 0;
-    for (const Reading& reading : readings) {
-        EXPECT_EQ(size_changed(watch, reading.columns, reading.rows), reading.changed)
-            << "reading " << at << ": " << reading.columns << "x" << reading.rows;
-        ++at;
-    }
+    JoinState state{};
+    if (!join_begin(state, points[0]))
+        return 1;
+    std::size_t length = 1;
+    while (length < points.size() && join_next(state, points[length]))
+        ++length;
+    return length;
 }
+
+TEST(JoinRule, OneCharacterAsAPersonTypesOrPastesIt)
+{
+    // (what it is, its code points and what follows them, how many make it)
+    const std::vector<std::tuple<const char*, std::u32string, std::size_t>> cases = {
+        {"letter then letter", U"ab", 1},
+        {"e and a combining acute", U"e\u0301", 2},
+        {"two marks, then a letter", U"a\u0301\u0323x", 3},
+        {"heart and the emoji selector", U"\u2764\ufe0f", 2},
+        {"heart and the text selector, then q", U"\u2764\ufe0eq", 2},
+        {"keycap one", U"1\ufe0f\u20e3", 3},
+        {"flag", U"\U0001f1e9\U0001f1ea", 2},
+        {"flag, then half a flag", U"\U0001f1e9\U0001f1ea\U0001f1eb", 2},
+        {"lone regional indicator", U"\U0001f1e9", 1},
+        {"thumbs up and a skin tone", U"\U0001f44d\U0001f3fd", 2},
+        {"family joined by zero width joiners", U"\U0001f468\u200d\U0001f469\u200d\U0001f467", 5},
+        {"zero width joiner at the end", U"\U0001f468\u200d", 2},
+        {"zero width joiner takes a letter", U"a\u200d" U"bc", 3},
+        {"black flag and its tags", U"\U0001f3f4\U000e0067\U000e0062\U000e007f", 4},
+        {"a mark after a control character", U"\r\u0301", 1},
+        {"letter then a control character", U"q\r", 1},
+        {"letter then escape", U"q\x1b", 1},
+        {"joiner then a control character", U"a\u200d\x03", 2},
+    };
+    for (const auto& [name, points, length] : cases)
+        EXPECT_EQ(joined(points), length) << name;
+}
+
+// ---- the ends of every range of what joins a character ----
+
+// Where a range's points are tried: as what follows a letter, after a
+// zero width joiner, as a flag's second indicator or its first, or as a
+// character's first code point.
+enum class Place { after_a_letter, after_a_joiner, second_indicator, first_indicator, first_point };
+
+struct JoinRange {
+    const char* name;
+    char32_t first;
+    char32_t last;
+    Place place;
+    bool inside; // what each point of the range gives; those just outside give the other
+};
+
+void PrintTo(const JoinRange& range, std::ostream* out)
+{
+    *out << range.name;
+}
+
+constexpr char32_t regional_indicator_a = 0x1f1e6;
+
+bool point_joins(Place place, char32_t point)
+{
+    JoinState state{};
+    switch (place) {
+    case Place::after_a_letter:
+        join_begin(state, U'e');
+        return join_next(state, point);
+    case Place::after_a_joiner:
+        join_begin(state, U'e');
+        join_next(state, 0x200d);
+        return join_next(state, point);
+    case Place::second_indicator:
+        join_begin(state, regional_indicator_a);
+        return join_next(state, point);
+    case Place::first_indicator:
+        join_begin(state, point);
+        return join_next(state, regional_indicator_a);
+    case Place::first_point:
+        return join_begin(state, point);
+    }
+    return false;
+}
+
+class JoinRangeEnds : public testing::TestWithParam<JoinRange> {};
+
+std::string u_plus(char32_t point)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04lX", static_cast<unsigned long>(point));
+    return text;
+}
+
+TEST_P(JoinRangeEnds, BothEndsAreInAndTheirNeighboursOut)
+{
+    const JoinRange& range = GetParam();
+    if (range.first > 0) {
+        EXPECT_EQ(point_joins(range.place, range.first - 1), !range.inside) << u_plus(range.first - 1);
+    }
+    EXPECT_EQ(point_joins(range.place, range.first), range.inside) << u_plus(range.first);
+    EXPECT_EQ(point_joins(range.place, range.last), range.inside) << u_plus(range.last);
+    EXPECT_EQ(point_joins(range.place, range.last + 1), !range.inside) << u_plus(range.last + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JoinRangeEnds, testing::Values(
+    JoinRange{"combining_marks", 0x0300, 0x036f, Place::after_a_letter, true},
+    JoinRange{"combining_marks_extended", 0x1ab0, 0x1aff, Place::after_a_letter, true},
+    JoinRange{"mongolian_selectors", 0x180b, 0x180d, Place::after_a_letter, true},
+    JoinRange{"mongolian_fourth_selector", 0x180f, 0x180f, Place::after_a_letter, true},
+    JoinRange{"combining_marks_supplement", 0x1dc0, 0x1dff, Place::after_a_letter, true},
+    JoinRange{"marks_for_symbols", 0x20d0, 0x20ff, Place::after_a_letter, true},
+    JoinRange{"variation_selectors", 0xfe00, 0xfe0f, Place::after_a_letter, true},
+    JoinRange{"half_marks", 0xfe20, 0xfe2f, Place::after_a_letter, true},
+    JoinRange{"skin_tones", 0x1f3fb, 0x1f3ff, Place::after_a_letter, true},
+    JoinRange{"tags", 0xe0020, 0xe007f, Place::after_a_letter, true},
+    JoinRange{"variation_selectors_supplement", 0xe0100, 0xe01ef, Place::after_a_letter, true},
+    JoinRange{"zero_width_joiner", 0x200d, 0x200d, Place::after_a_letter, true},
+    JoinRange{"second_regional_indicator", 0x1f1e6, 0x1f1ff, Place::second_indicator, true},
+    JoinRange{"first_regional_indicator", 0x1f1e6, 0x1f1ff, Place::first_indicator, true},
+    JoinRange{"controls_after_a_joiner", 0x0000, 0x001f, Place::after_a_joiner, false},
+    JoinRange{"delete_and_c1_controls_after_a_joiner", 0x007f, 0x009f, Place::after_a_joiner, false},
+    JoinRange{"controls_begin_nothing", 0x0000, 0x001f, Place::first_point, false},
+    JoinRange{"delete_and_c1_controls_begin_nothing", 0x007f, 0x009f, Place::first_point, false}),
+    [](const testing::TestParamInfo<JoinRange>& info) { return std::string(info.param.name); });
+
+} // namespace

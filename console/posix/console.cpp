@@ -1,30 +1,30 @@
 // The console over a POSIX terminal: taken at the start, given back on
 // every way out.
-#include "console/console.h"
+#include <cstdlib>
 
+#include "console/backend.h"
 #include "console/posix/posix.h"
-#include "console/screen.h"
 
-void give_back()
-{
-    give_back_modes();
-    give_back_signals();
-}
-
-void console_start()
+void backend_start()
 {
     take_signals();
-    modes_start();
-    output_start();
+    find_terminal();
     shorten_timer_slack();
 }
 
-int console_finish(int status)
+void backend_take_terminal()
 {
-    screen_send();
-    if (break_noted())
-        act_on_break();
-    act_on_signals();
-    give_back();
-    return status;
+    take_modes();
+    output_start();
+}
+
+void backend_give_back()
+{
+    backend_give_back_modes();
+    give_back_signals();
+}
+
+void backend_exit(int status)
+{
+    std::exit(status);
 }

@@ -4,10 +4,10 @@
 #include <ctime>
 
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "console/backend.h"
-#include "console/keys.h"
 #include "console/posix/posix.h"
 
 namespace {
@@ -20,41 +20,36 @@ constexpr int burst_ms = 25;
 KeyByte backend_read_key_byte(unsigned char& byte, bool first)
 {
     for (;;) {
-        // Waiting for a first byte is waiting for a key: a break ends it.
         const timespec burst_end = monotonic_in(burst_ms);
-        const int ready = wait_ready_until(STDIN_FILENO, false, first ? nullptr : &burst_end, first);
+        const WaitEnd ready = wait_ready_until(STDIN_FILENO, false, first ? nullptr : &burst_end);
+        if (ready == WaitEnd::noted)
+            return KeyByte::noted;
         // A wait that cannot be made leaves the read to wait for a first
         // byte; the rest of a burst is only what is there already.
-        if (ready == 0 || (ready < 0 && !first && !input_ready_now(STDIN_FILENO)))
+        if (ready == WaitEnd::timed_out || (ready == WaitEnd::failed && !first && !input_ready_now(STDIN_FILENO)))
             return KeyByte::burst_over;
         const ssize_t n = read(STDIN_FILENO, &byte, 1);
         if (n == 1)
             return KeyByte::read;
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
-        return KeyByte::input_ended; // end of file, or the terminal went away
+        return KeyByte::ended; // end of file, or the terminal went away
     }
 }
 
-void backend_act_on_noted_break()
+// A terminal's keys come as bytes.
+bool backend_reads_whole_keys()
 {
-    if (break_noted())
-        act_on_break();
+    return false;
 }
 
-bool backend_read_key(char& key)
+KeyEnd backend_read_whole_key(WholeKey&)
 {
-    if (key_from_bytes(key, keyboard_sends_utf8()))
-        return true;
-    // A terminal that went away has its SIGHUP noted by now, or soon.
-    backend_act_on_noted_break();
-    act_on_signals();
-    return false;
+    return KeyEnd::ended;
 }
 
 bool backend_key_waiting()
 {
-    act_on_signals();
     if (!input_ready_now(STDIN_FILENO))
         return false;
     // A terminal that went away is no key when the rows go to it: the next
@@ -63,4 +58,17 @@ bool backend_key_waiting()
     // pass pays for it.
     int waiting = 0;
     return !input_is_terminal() || !output_is_terminal() || ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0;
+}
+
+void backend_discard_typed_keys()
+{
+    if (input_is_terminal())
+        tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+// A terminal that went away has its SIGHUP noted by now, or soon after the
+// next write.
+bool backend_note_may_follow_end_of_input()
+{
+    return false;
 }

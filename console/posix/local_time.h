@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "console/console.h"
+#include "console/time_of_day.h"
 
 // Looks at the system's time zone again first (tzset), so a change of zone
 // shows at the next reading.

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/backend.h"
 #include "console/posix/posix.h"
 
 namespace {
@@ -35,26 +36,36 @@ bool same_modes(const termios& one, const termios& other)
            one.c_lflag == other.c_lflag && std::memcmp(one.c_cc, other.c_cc, sizeof one.c_cc) == 0;
 }
 
+void take_clock_modes()
+{
+    if (terminal >= 0 && tcsetattr(terminal, TCSANOW, &clock_modes) == 0) {
+        modes_are_ours = 1;
+        if (tcgetattr(terminal, &modes_as_taken) != 0)
+            modes_as_taken = clock_modes;
+    }
+}
+
 } // namespace
 
-void modes_start()
+void find_terminal()
 {
     stdin_is_terminal = isatty(STDIN_FILENO) == 1;
     if (stdin_is_terminal)
         terminal = STDIN_FILENO;
     else if (isatty(STDOUT_FILENO) == 1)
         terminal = STDOUT_FILENO;
+}
+
+void take_modes()
+{
     if (terminal < 0)
         return;
-    // Read in the background, the modes would be those of the shell's line
-    // editor, not the ones to give back.
-    wait_for_foreground();
     if (tcgetattr(terminal, &found_modes) != 0) {
         terminal = -1;
         return;
     }
     derive_clock_modes();
-    take_modes();
+    take_clock_modes();
 }
 
 bool input_is_terminal()
@@ -62,7 +73,7 @@ bool input_is_terminal()
     return stdin_is_terminal;
 }
 
-bool keyboard_sends_utf8()
+bool backend_keyboard_sends_utf8()
 {
     // Keys from a pipe or a file are not typed here: nothing of them is
     // left for the shell, and UTF-8 is what they come in today.
@@ -77,26 +88,17 @@ bool keyboard_sends_utf8()
 #endif
 }
 
-void take_modes()
-{
-    if (terminal >= 0 && tcsetattr(terminal, TCSANOW, &clock_modes) == 0) {
-        modes_are_ours = 1;
-        if (tcgetattr(terminal, &modes_as_taken) != 0)
-            modes_as_taken = clock_modes;
-    }
-}
-
-void give_back_modes()
+void backend_give_back_modes()
 {
     if (modes_are_ours) {
         modes_are_ours = 0;
         // In the background the shell has put back modes of its own.
-        if (!in_background())
+        if (!backend_in_background())
             tcsetattr(terminal, TCSANOW, &found_modes);
     }
 }
 
-bool take_modes_after_stop()
+bool backend_take_modes_after_stop()
 {
     if (terminal < 0)
         return false;
@@ -108,16 +110,17 @@ bool take_modes_after_stop()
             return false;
         found_modes = now;
         derive_clock_modes();
-        take_modes();
+        take_clock_modes();
         return true;
     }
+    // Given back for the stop: the shell may have changed them meanwhile.
     if (tcgetattr(terminal, &found_modes) == 0)
         derive_clock_modes();
-    take_modes();
+    take_clock_modes();
     return false;
 }
 
-bool in_background()
+bool backend_in_background()
 {
     if (terminal < 0)
         return false;
@@ -127,6 +130,6 @@ bool in_background()
 
 void restore_modes_in_handler()
 {
-    if (modes_are_ours && !in_background())
+    if (modes_are_ours && !backend_in_background())
         tcsetattr(terminal, TCSANOW, &found_modes);
 }

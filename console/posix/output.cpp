@@ -1,7 +1,6 @@
 // The screen's bytes: each row sent whole with write(2), however the
-// terminal takes it, and the break key's "^C".
+// terminal takes it.
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,9 +10,8 @@
 #include <unistd.h>
 
 #include "console/backend.h"
-#include "console/keys.h"
+#include "console/notes.h"
 #include "console/posix/posix.h"
-#include "console/screen.h"
 
 namespace {
 
@@ -21,52 +19,16 @@ bool output_to_terminal;
 // What brings the cursor to column 1 of the next row, scrolling at the
 // bottom, through the terminal's output modes.
 std::string_view line_end = "\r\n";
-int screen_columns = 80;
-int screen_rows = 25;
-
-// A terminal that went away is followed by its SIGHUP, from the kernel or
-// from the shell; this long it may take to come.
-constexpr int hangup_grace_ms = 250;
-
-// The break is being acted on: its "^C" is on its way out.
-bool breaking;
+ScreenSize screen_size{80, 25};
 
 void ask_screen_size()
 {
     winsize size{};
     if ((ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) ||
-        (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)) {
-        screen_columns = size.ws_col;
-        screen_rows = size.ws_row;
-    } else {
-        screen_columns = 80;
-        screen_rows = 25;
-    }
-}
-
-[[noreturn]] void fail_output(int error)
-{
-    // The break's own "^C" went nowhere: the break ends the program all
-    // the same, and says nothing of the write.
-    if (breaking) {
-        give_back();
-        std::exit(255);
-    }
-    // A noted signal outranks the write error it came with: a terminal
-    // that went away fails every write, and its SIGHUP is on its way. So
-    // does a break: Ctrl-C with the output in a pipeline ends the reader
-    // too, and the write after it fails.
-    act_on_signals();
-    if (break_noted())
-        act_on_break();
-    if (error == EIO && hangup_is_taken() && (output_to_terminal || input_is_terminal()))
-        wait_ready(-1, false, hangup_grace_ms, true);
-    give_back();
-    std::string message = "starship-clock: cannot write to the terminal: ";
-    message += std::strerror(error);
-    message += '\n';
-    [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
-    std::exit(1);
+        (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0))
+        screen_size = {size.ws_col, size.ws_row};
+    else
+        screen_size = {80, 25};
 }
 
 } // namespace
@@ -97,15 +59,24 @@ std::string_view backend_line_end()
     return line_end;
 }
 
+ScreenSize backend_screen_size(bool resize_noted)
+{
+    // Asked only when it may have changed: a pass pays no system call.
+    if (resize_noted)
+        ask_screen_size();
+    return screen_size;
+}
+
 // A terminal that takes nothing for a while (a stalled reader, a frozen
-// connection) must not keep the program from its signals: every turn of
-// the loop acts on them, and a write stuck in the kernel returns early when
-// one comes.
-void backend_send(std::string_view bytes)
+// connection) must not keep the program from its signals: a write stuck in
+// the kernel returns early when one comes, and every turn of the loop looks
+// for a note.
+Sent backend_send(std::string_view bytes)
 {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        act_on_signals();
+        if (noted_since_acting())
+            return {sent, Sent::noted, 0};
         const ssize_t n = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
@@ -113,46 +84,26 @@ void backend_send(std::string_view bytes)
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // Someone left the terminal non-blocking: wait until it takes more.
-            wait_ready(STDOUT_FILENO, true, -1, false);
+            if (wait_ready_until(STDOUT_FILENO, true, nullptr) == WaitEnd::noted)
+                return {sent, Sent::noted, 0};
         } else {
-            fail_output(n < 0 ? errno : EIO);
+            return {sent, Sent::failed, n < 0 ? errno : EIO};
         }
     }
+    return {sent, Sent::all, 0};
 }
 
-void backend_line_shown()
+bool backend_note_may_follow(long error)
 {
-    backend_act_on_noted_break();
-    act_on_signals();
+    return error == EIO && hangup_is_taken() && (output_to_terminal || input_is_terminal());
 }
 
-void backend_screen_size(int& columns, int& rows)
+void backend_report(std::string_view what, long error)
 {
-    if (take_resize_note()) {
-        const int columns_before = screen_columns;
-        const int rows_before = screen_rows;
-        ask_screen_size();
-        // A terminal wraps, cuts or rejoins what it shows when its size
-        // changes: pieces of the rows would stay beside and below them.
-        if (screen_columns != columns_before || screen_rows != rows_before)
-            screen_redraw_all();
-    }
-    columns = screen_columns;
-    rows = screen_rows;
-}
-
-void act_on_break()
-{
-    breaking = true;
-    keys_discard();
-    screen_discard();
-    // In the background the terminal, its input and its screen are the
-    // shell's: the program only ends.
-    if (!in_background()) {
-        if (input_is_terminal())
-            tcflush(STDIN_FILENO, TCIFLUSH);
-        screen_write_line_now("^C");
-    }
-    give_back();
-    std::exit(255);
+    std::string message = "starship-clock: ";
+    message += what;
+    message += ": ";
+    message += std::strerror(static_cast<int>(error));
+    message += '\n';
+    [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
 }

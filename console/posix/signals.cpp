@@ -1,21 +1,18 @@
-// Signals: the handlers only note; the console acts on the notes at its own
-// points. Every signal whose default would end the program with the
-// terminal's modes still taken is taken, so the modes go back first.
+// The signals the console takes, and how. Their handlers only note, in the
+// notes of console/notes.h; the shared console acts at its own points.
+// Every signal whose default would end the program with the terminal's
+// modes still taken is taken, so the modes go back first.
 #include <csignal>
 #include <cstddef>
 #include <initializer_list>
 
 #include <unistd.h>
 
+#include "console/backend.h"
+#include "console/notes.h"
 #include "console/posix/posix.h"
 
 namespace {
-
-volatile sig_atomic_t break_is_noted;
-volatile sig_atomic_t fatal_noted;
-volatile sig_atomic_t stop_noted;
-volatile sig_atomic_t continue_noted;
-volatile sig_atomic_t resize_noted;
 
 enum class Role { break_key, ending, stop, resume, resize, write_error, fault };
 
@@ -32,11 +29,12 @@ std::size_t taken_count;
 sigset_t noting;
 bool hangup_taken;
 
-extern "C" void note_break(int) { break_is_noted = 1; }
-extern "C" void note_fatal(int signo) { fatal_noted = signo; }
-extern "C" void note_stop(int signo) { stop_noted = signo; }
-extern "C" void note_continue(int) { continue_noted = 1; }
-extern "C" void note_resize_signal(int) { resize_noted = 1; }
+extern "C" void note_break(int) { note(notes.break_key); }
+extern "C" void note_ending(int signo) { note(notes.ending, signo); }
+extern "C" void note_stop(int signo) { note(notes.stop, signo); }
+extern "C" void note_continue(int) { note(notes.continued); }
+// A resize ends no wait: it is taken before the next rows.
+extern "C" void note_resize(int) { notes.resized = true; }
 
 // The one handler that acts: the program is dying of a fault, so put the
 // modes back with async-signal-safe calls and let the default action run.
@@ -100,10 +98,10 @@ void take_signal(TakenSignal& entry)
     sigemptyset(&action.sa_mask);
     switch (entry.role) {
     case Role::break_key: action.sa_handler = note_break; break;
-    case Role::ending: action.sa_handler = note_fatal; break;
+    case Role::ending: action.sa_handler = note_ending; break;
     case Role::stop: action.sa_handler = note_stop; break;
     case Role::resume: action.sa_handler = note_continue; action.sa_flags = SA_RESTART; break;
-    case Role::resize: action.sa_handler = note_resize_signal; action.sa_flags = SA_RESTART; break;
+    case Role::resize: action.sa_handler = note_resize; action.sa_flags = SA_RESTART; break;
     case Role::write_error: action.sa_handler = SIG_IGN; break;
     case Role::fault: action.sa_handler = restore_and_crash; action.sa_flags = SA_RESETHAND | SA_NODEFER; break;
     }
@@ -114,37 +112,16 @@ void take_signal(TakenSignal& entry)
     if (keep_ignored && entry.previous.sa_handler == SIG_IGN)
         return;
     entry.taken = sigaction(entry.signo, &action, nullptr) == 0;
-    const bool notes = entry.role == Role::break_key || entry.role == Role::ending ||
-                       entry.role == Role::stop || entry.role == Role::resume;
-    if (entry.taken && notes)
+    // The waits end for every signal that notes something to act on.
+    const bool acted_on = entry.role == Role::break_key || entry.role == Role::ending ||
+                          entry.role == Role::stop || entry.role == Role::resume;
+    if (entry.taken && acted_on)
         sigaddset(&noting, entry.signo);
     if (entry.taken && entry.signo == SIGHUP)
         hangup_taken = true;
 }
 
-void unblock(int signo)
-{
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signo);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-}
-
 } // namespace
-
-void unblock_signal(int signo)
-{
-    unblock(signo);
-}
-
-[[noreturn]] void die_of(int signo)
-{
-    give_back();
-    signal(signo, SIG_DFL);
-    unblock(signo);
-    raise(signo);
-    _exit(128 + signo);
-}
 
 void take_signals()
 {
@@ -165,17 +142,9 @@ void give_back_signals()
     hangup_taken = false;
 }
 
-bool break_noted()
+const sigset_t& noting_signals()
 {
-    return break_is_noted != 0;
-}
-
-bool take_resize_note()
-{
-    if (!resize_noted)
-        return false;
-    resize_noted = 0;
-    return true;
+    return noting;
 }
 
 bool hangup_is_taken()
@@ -183,52 +152,18 @@ bool hangup_is_taken()
     return hangup_taken;
 }
 
-const sigset_t& noting_signals()
+void unblock_signal(int signo)
 {
-    return noting;
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signo);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
-int fatal_signal_noted()
+[[noreturn]] void backend_die_of(int signo)
 {
-    return fatal_noted;
-}
-
-int take_stop_note()
-{
-    const int signo = stop_noted;
-    stop_noted = 0;
-    return signo;
-}
-
-void forget_continue_note()
-{
-    continue_noted = 0;
-}
-
-bool continue_is_noted()
-{
-    return continue_noted != 0;
-}
-
-void note_resize()
-{
-    resize_noted = 1;
-}
-
-bool anything_noted(bool with_break)
-{
-    return fatal_noted || stop_noted || continue_noted || (with_break && break_is_noted);
-}
-
-void act_on_signals()
-{
-    if (fatal_noted)
-        die_of(fatal_noted);
-    if (const int signo = take_stop_note())
-        suspend(signo);
-    // Also after a stop by something other than Ctrl-Z.
-    if (continue_noted)
-        resume(false);
-    else if (back_in_foreground())
-        resume(true);
+    signal(signo, SIG_DFL);
+    unblock_signal(signo);
+    raise(signo);
+    _exit(128 + signo);
 }

@@ -1,78 +1,61 @@
-// The console over the Windows console: both of its modes kept as found and
-// given back on every way out.
-#include "console/console.h"
+// The console over the Windows console: taken at the start, given back on
+// every way out.
+#include <cstdlib>
 
-#include "console/screen.h"
+#include "console/backend.h"
 #include "console/win/win.h"
 
-#ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
-#define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200
-#endif
-
-namespace {
-
-HANDLE input;
-HANDLE output;
-bool input_console;
-DWORD found_input_mode;
-DWORD found_output_mode;
-bool input_mode_taken;
-bool output_mode_taken;
-
-} // namespace
-
-HANDLE input_handle()
+void backend_start()
 {
-    return input;
+    find_handles();
+    control_start();
 }
 
-HANDLE output_handle()
+void backend_take_terminal()
 {
-    return output;
+    take_modes();
+    output_start();
+    time_start();
 }
 
-bool input_is_console()
+void backend_give_back()
 {
-    return input_console;
-}
-
-void give_back()
-{
-    if (input_mode_taken)
-        SetConsoleMode(input, found_input_mode);
-    if (output_mode_taken)
-        SetConsoleMode(output, found_output_mode);
-    input_mode_taken = output_mode_taken = false;
+    backend_give_back_modes();
     control_stop();
     time_stop();
 }
 
-void console_start()
+void backend_exit(int status)
 {
-    input = GetStdHandle(STD_INPUT_HANDLE);
-    output = GetStdHandle(STD_OUTPUT_HANDLE);
-    control_start();
-    // Keys one at a time without echo, as key events; processed input stays,
-    // so that Ctrl-C reaches the break handler.
-    input_console = GetConsoleMode(input, &found_input_mode) != 0;
-    if (input_console) {
-        const DWORD mode = (found_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                                   ENABLE_VIRTUAL_TERMINAL_INPUT)) |
-                           ENABLE_PROCESSED_INPUT;
-        input_mode_taken = SetConsoleMode(input, mode) != 0;
-    }
-    const bool output_console = GetConsoleMode(output, &found_output_mode) != 0;
-    const bool vt = output_console && take_vt_output(output, found_output_mode);
-    output_mode_taken = vt;
-    output_start(output_console, vt);
-    time_start();
+    std::exit(status);
 }
 
-int console_finish(int status)
+// ---- no job control ------------------------------------------------------------
+// The Windows console notes no stop and no signal that ends the program, and
+// a program in it is never in the background: the shared console never
+// asks for these.
+
+bool backend_in_background()
 {
-    screen_send();
-    if (break_noted())
-        act_on_break();
-    give_back();
-    return status;
+    return false;
+}
+
+bool backend_stop(int)
+{
+    return false;
+}
+
+bool backend_stop_in_background()
+{
+    return false;
+}
+
+bool backend_take_modes_after_stop()
+{
+    return false;
+}
+
+void backend_die_of(int)
+{
+    std::exit(255);
 }

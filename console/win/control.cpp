@@ -1,8 +1,10 @@
 // Ctrl-C and Ctrl-Break come to a handler on a thread of the system's: it
-// only notes the press and wakes the main thread, which acts on it at its
-// own points. Closing the window ends the program at once.
+// only notes the press and wakes the main thread's waits. Closing the
+// window ends the program at once.
 #include <atomic>
 
+#include "console/backend.h"
+#include "console/notes.h"
 #include "console/win/win.h"
 
 #ifndef STATUS_CONTROL_C_EXIT
@@ -11,7 +13,6 @@
 
 namespace {
 
-std::atomic<bool> break_is_noted;
 std::atomic<bool> in_blocking_read;
 HANDLE wake;
 HANDLE main_thread;
@@ -22,7 +23,7 @@ BOOL WINAPI on_control(DWORD event)
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-        break_is_noted = true;
+        note(notes.break_key);
         SetEvent(wake);
         // A read from a pipe that cannot be waited on is woken this way;
         // only such a read, never a write of the screen's.
@@ -32,7 +33,11 @@ BOOL WINAPI on_control(DWORD event)
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-        give_back();
+        // The system would end the program soon after this returns: the
+        // console is given back and the program ended here, the one thing
+        // done on this thread.
+        backend_give_back_modes();
+        time_stop();
         ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
     default:
         return FALSE;
@@ -57,21 +62,6 @@ void control_stop()
     handler_taken = false;
 }
 
-bool break_noted()
-{
-    return break_is_noted;
-}
-
-bool break_noted_within_grace()
-{
-    // The rest of a pipeline dies of the same Ctrl-C, and its end (or the
-    // failed write to it) may come before the handler's thread has run.
-    constexpr DWORD grace_ms = 250;
-    if (!break_is_noted)
-        WaitForSingleObject(wake, grace_ms);
-    return break_is_noted;
-}
-
 HANDLE break_event()
 {
     return wake;
@@ -80,4 +70,10 @@ HANDLE break_event()
 void blocking_read(bool begins)
 {
     in_blocking_read = begins;
+}
+
+void backend_wait_for_note(int ms)
+{
+    if (!noted_since_acting())
+        WaitForSingleObject(wake, static_cast<DWORD>(ms));
 }

@@ -1,8 +1,7 @@
 // Keys from the console's input records, or, when standard input is a pipe
 // or a file, from its bytes, whose end stands in for a key.
 #include "console/backend.h"
-#include "console/key_scan.h"
-#include "console/keys.h"
+#include "console/notes.h"
 #include "console/win/key_event.h"
 #include "console/win/win.h"
 
@@ -14,7 +13,7 @@ constexpr DWORD burst_ms = 25;
 constexpr DWORD pipe_look_ms = 5;
 
 // The rest of a key pressed several times over (a record's repeat count).
-KeyMeaning repeating{};
+WholeKey repeating{};
 int repeats_left;
 // Beyond the BMP a character comes as two records; the first half of it.
 char16_t high_surrogate;
@@ -32,11 +31,9 @@ KeyMeaning meaning_of(const INPUT_RECORD& record)
     return key_meaning(fields_of(record.Event.KeyEvent));
 }
 
-char give(const KeyMeaning& key)
+WholeKey whole(const KeyMeaning& key)
 {
-    if (key.kind == KeyKind::two_part)
-        keys_hold_second_part(key.second);
-    return key.first;
+    return {key.first, key.kind == KeyKind::two_part, key.second};
 }
 
 bool is_high_surrogate(char16_t unit)
@@ -103,41 +100,6 @@ void read_what_joins(char32_t first)
         ReadConsoleInputW(input_handle(), records, taken, &read);
 }
 
-// Waits for a key among the console's records; a break ends the wait. A
-// console that can no longer be read is the end of input.
-bool read_console_key(char& key)
-{
-    if (repeats_left > 0) {
-        --repeats_left;
-        key = give(repeating);
-        return true;
-    }
-    for (;;) {
-        const HANDLE handles[] = {input_handle(), break_event()};
-        const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-        if (break_noted())
-            act_on_break();
-        INPUT_RECORD record{};
-        DWORD read = 0;
-        if (woken == WAIT_FAILED || !ReadConsoleInputW(input_handle(), &record, 1, &read))
-            return false;
-        const KeyMeaning meaning = meaning_of(record);
-        if (read == 0)
-            continue;
-        if (meaning.kind == KeyKind::none) {
-            note_surrogate(record, high_surrogate);
-            continue;
-        }
-        repeating = meaning;
-        repeats_left = meaning.count - 1;
-        key = give(meaning);
-        if (meaning.kind == KeyKind::character && meaning.count == 1)
-            read_what_joins(code_point_of(record, high_surrogate));
-        high_surrogate = 0;
-        return true;
-    }
-}
-
 // Whether a key is among the records waiting. When none of them is, they
 // are dropped, so that mouse, focus and key-up records do not pile up.
 bool console_key_waiting()
@@ -172,17 +134,12 @@ PipeLook look_into_pipe()
     return GetLastError() == ERROR_NOT_SUPPORTED ? PipeLook::unknown : PipeLook::ended;
 }
 
-// The end of input where a key is waited for. The end of a pipe whose
-// writer died of the break's Ctrl-C ("sleep 30 | ...") is the break, also
-// when it comes before the break is noted.
-KeyByte input_ended(bool first)
-{
-    if (first && (is_pipe() ? break_noted_within_grace() : break_noted()))
-        act_on_break();
-    return KeyByte::input_ended;
-}
-
 } // namespace
+
+bool backend_keyboard_sends_utf8()
+{
+    return true; // bytes come only from a pipe or a file
+}
 
 KeyByte backend_read_key_byte(unsigned char& byte, bool first)
 {
@@ -190,41 +147,68 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
     while (is_pipe()) {
         const PipeLook look = look_into_pipe();
         if (look == PipeLook::ended)
-            return input_ended(first);
+            return KeyByte::ended;
         if (look == PipeLook::bytes || (look == PipeLook::unknown && first))
             break;
         if (!first && (look == PipeLook::unknown || GetTickCount64() >= deadline))
             return KeyByte::burst_over;
-        // Waiting for a first byte is waiting for a key: a break ends it.
-        if (WaitForSingleObject(break_event(), pipe_look_ms) == WAIT_OBJECT_0 && first)
-            act_on_break();
+        // A break ends the wait.
+        WaitForSingleObject(break_event(), pipe_look_ms);
+        if (noted_since_acting())
+            return KeyByte::noted;
     }
     DWORD read = 0;
     blocking_read(true);
     // A break noted just before the read began could not cut it short.
-    if (first && break_noted()) {
+    if (first && noted_since_acting()) {
         blocking_read(false);
-        act_on_break();
+        return KeyByte::noted;
     }
     const bool got = ReadFile(input_handle(), &byte, 1, &read, nullptr) && read == 1;
     blocking_read(false);
-    if (got)
-        return KeyByte::read;
-    // So is a read that a break cut short (see control.cpp).
-    return input_ended(first);
+    // A read that a break cut short (see control.cpp) ends as the end of
+    // input does; the break is noted by then, or soon.
+    return got ? KeyByte::read : KeyByte::ended;
 }
 
-void backend_act_on_noted_break()
+bool backend_reads_whole_keys()
 {
-    if (break_noted())
-        act_on_break();
+    return input_is_console();
 }
 
-bool backend_read_key(char& key)
+// Waits for a key among the console's records; a break ends the wait. A
+// console that can no longer be read is the end of input.
+KeyEnd backend_read_whole_key(WholeKey& key)
 {
-    if (input_is_console())
-        return read_console_key(key);
-    return key_from_bytes(key, true);
+    if (repeats_left > 0) {
+        --repeats_left;
+        key = repeating;
+        return KeyEnd::key;
+    }
+    for (;;) {
+        const HANDLE handles[] = {input_handle(), break_event()};
+        const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        if (noted_since_acting())
+            return KeyEnd::noted;
+        INPUT_RECORD record{};
+        DWORD read = 0;
+        if (woken == WAIT_FAILED || !ReadConsoleInputW(input_handle(), &record, 1, &read))
+            return KeyEnd::ended;
+        const KeyMeaning meaning = meaning_of(record);
+        if (read == 0)
+            continue;
+        if (meaning.kind == KeyKind::none) {
+            note_surrogate(record, high_surrogate);
+            continue;
+        }
+        repeating = whole(meaning);
+        repeats_left = meaning.count - 1;
+        key = repeating;
+        if (meaning.kind == KeyKind::character && meaning.count == 1)
+            read_what_joins(code_point_of(record, high_surrogate));
+        high_surrogate = 0;
+        return KeyEnd::key;
+    }
 }
 
 bool backend_key_waiting()
@@ -236,4 +220,18 @@ bool backend_key_waiting()
     // A file, or the NUL device, never keeps a read waiting; a pipe that
     // cannot be looked into ends the display rather than keep it forever.
     return !is_pipe() || look_into_pipe() != PipeLook::empty;
+}
+
+void backend_discard_typed_keys()
+{
+    repeats_left = 0;
+    if (input_is_console())
+        FlushConsoleInputBuffer(input_handle());
+}
+
+// The end of a pipe whose writer died of the break's Ctrl-C ("sleep 30 |
+// ...") is the break, also when it comes before the break is noted.
+bool backend_note_may_follow_end_of_input()
+{
+    return is_pipe();
 }

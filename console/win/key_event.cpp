@@ -92,3 +92,74 @@ KeyMeaning key_meaning(const KeyEventFields& event)
         return two_part_key(event);
     return one_key(event, as_text(event.character));
 }
+
+// ---- code points that join the character before them ----------------------
+
+namespace {
+
+struct Range {
+    char32_t first;
+    char32_t last;
+};
+
+// What a terminal shows as part of the character before it: combining
+// marks, variation selectors, emoji modifiers and tag characters. (The zero
+// width joiner and regional indicators have rules of their own.)
+constexpr Range joining[] = {
+    {0x0300, 0x036f},   // combining diacritical marks
+    {0x1ab0, 0x1aff},   // combining diacritical marks extended
+    {0x180b, 0x180d},   // Mongolian free variation selectors
+    {0x180f, 0x180f},
+    {0x1dc0, 0x1dff},   // combining diacritical marks supplement
+    {0x20d0, 0x20ff},   // combining marks for symbols, the keycap among them
+    {0xfe00, 0xfe0f},   // variation selectors, the emoji one among them
+    {0xfe20, 0xfe2f},   // combining half marks
+    {0x1f3fb, 0x1f3ff}, // emoji skin-tone modifiers
+    {0xe0020, 0xe007f}, // tags, as in the flags of Scotland and Wales
+    {0xe0100, 0xe01ef}, // variation selectors supplement
+};
+
+constexpr char32_t zero_width_joiner = 0x200d;
+constexpr Range regional_indicators = {0x1f1e6, 0x1f1ff};
+
+bool within(char32_t point, const Range& range)
+{
+    return point >= range.first && point <= range.last;
+}
+
+bool joins(char32_t point)
+{
+    for (const Range& range : joining)
+        if (within(point, range))
+            return true;
+    return false;
+}
+
+bool is_control(char32_t point)
+{
+    return point < 0x20 || (point >= 0x7f && point < 0xa0);
+}
+
+} // namespace
+
+bool join_begin(JoinState& state, char32_t first)
+{
+    state = {first, within(first, regional_indicators)};
+    return !is_control(first);
+}
+
+bool join_next(JoinState& state, char32_t point)
+{
+    if (is_control(point))
+        return false;
+    if (state.previous == zero_width_joiner || joins(point) || point == zero_width_joiner) {
+        state.pair_open = false;
+    } else if (state.pair_open && within(point, regional_indicators)) {
+        state.pair_open = false; // a third indicator begins the next flag
+    } else {
+        return false;
+    }
+    state.previous = point;
+    return true;
+}
+

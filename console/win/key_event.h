@@ -1,5 +1,7 @@
-// What one console input record means as keys, in the Windows console's
-// own terms but without its headers, so that it can be tested anywhere.
+// What the console's key records mean as keys, in the Windows console's own
+// terms but without its headers, so that it can be tested anywhere: one
+// record's meaning, and which records join a character of several code
+// points into one key.
 #pragma once
 
 #include <cstdint>
@@ -27,3 +29,20 @@ struct KeyMeaning {
 };
 
 KeyMeaning key_meaning(const KeyEventFields& event);
+
+// The rule by which code points join into one character as a person types
+// or pastes it (a letter and a combining accent, a flag's two regional
+// indicators, emoji joined by a zero width joiner), one code point at a
+// time. The console's records can be looked at before they are taken, so
+// what joins a character is read with it, as one key.
+struct JoinState {
+    char32_t previous;
+    bool pair_open; // a first regional indicator, waiting for its second
+};
+
+// Begins with a character's first code point; false when nothing joins it
+// (a control character).
+bool join_begin(JoinState& state, char32_t first);
+
+// Whether point joins the character so far; if it does, state takes it in.
+bool join_next(JoinState& state, char32_t point);

@@ -2,14 +2,10 @@
 // processes them (Windows 10 and later, wine), or carried out with the
 // console API where it does not. Rows 1 and 2 are the top of the visible
 // window, not of the scroll-back buffer.
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "console/backend.h"
-#include "console/keys.h"
-#include "console/screen.h"
-#include "console/win/size_watch.h"
 #include "console/win/vt_pieces.h"
 #include "console/win/win.h"
 
@@ -17,63 +13,37 @@ namespace {
 
 bool to_console;
 bool console_does_vt;
-bool writing_caret_c;
 // The colour in effect at the start: a clear fills with it.
 WORD found_attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
-// The reader of a pipe has gone: with the break's Ctrl-C, it may be the
-// rest of the pipeline that died of it.
-bool reader_gone(DWORD error)
-{
-    return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
-}
-
-[[noreturn]] void fail_output(DWORD error)
-{
-    // A noted break outranks the write error, and a "^C" that cannot be
-    // written is no error of its own.
-    if (writing_caret_c) {
-        give_back();
-        std::exit(255);
-    }
-    if (reader_gone(error) ? break_noted_within_grace() : break_noted())
-        act_on_break();
-    give_back();
-    std::string message = "starship-clock: cannot write to the terminal: ";
-    char reason[256] = "";
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                  reason, sizeof reason, nullptr);
-    while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r' || reason[length - 1] == '.'))
-        --length;
-    if (length == 0)
-        message += "error " + std::to_string(error);
-    else
-        message.append(reason, length);
-    message += "\r\n";
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
-    std::exit(1);
-}
-
-void write_all(std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        if (!WriteFile(output_handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-            fail_output(GetLastError());
-        if (written == 0)
-            fail_output(ERROR_WRITE_FAULT);
-        bytes.remove_prefix(written);
-    }
-}
+// Asking the console is a round trip to it (under wine as long as a row's
+// write): the size is asked again only when it is this old.
+constexpr ULONGLONG size_age_ms = 250;
+ScreenSize known_size{80, 25};
+ULONGLONG size_asked_at;
+bool size_asked;
 
 bool window(CONSOLE_SCREEN_BUFFER_INFO& info)
 {
     return GetConsoleScreenBufferInfo(output_handle(), &info) != 0;
 }
 
+// Writes every byte; the error of a write that fails, or 0.
+DWORD write_all(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(output_handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+            return GetLastError();
+        if (written == 0)
+            return ERROR_WRITE_FAULT;
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
 // The few sequences of the screen writer, carried out with the console API.
-void send_through_the_api(std::string_view bytes)
+DWORD send_through_the_api(std::string_view bytes)
 {
     while (!bytes.empty()) {
         VtPiece piece{};
@@ -81,7 +51,8 @@ void send_through_the_api(std::string_view bytes)
         CONSOLE_SCREEN_BUFFER_INFO info{};
         switch (piece.kind) {
         case VtPiece::text:
-            write_all(piece.bytes);
+            if (const DWORD error = write_all(piece.bytes))
+                return error;
             break;
         case VtPiece::position:
             if (window(info))
@@ -102,14 +73,15 @@ void send_through_the_api(std::string_view bytes)
             break;
         }
     }
+    return 0;
 }
 
 } // namespace
 
-void output_start(bool output_is_console, bool vt)
+void output_start()
 {
-    to_console = output_is_console;
-    console_does_vt = vt;
+    to_console = output_is_console();
+    console_does_vt = output_does_vt();
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (to_console && window(info))
         found_attributes = info.wAttributes;
@@ -120,51 +92,49 @@ std::string_view backend_line_end()
     return "\r\n";
 }
 
-void backend_send(std::string_view bytes)
+// The console notes no change of its window's size: it is asked.
+ScreenSize backend_screen_size(bool)
 {
-    if (to_console && !console_does_vt)
-        send_through_the_api(bytes);
-    else
-        write_all(bytes);
-}
-
-void backend_line_shown()
-{
-    backend_act_on_noted_break();
-}
-
-// Asking the console is a round trip to it (under wine as long as a row's
-// write): the size is asked again only when it is this old.
-void backend_screen_size(int& columns, int& rows)
-{
-    constexpr ULONGLONG size_age_ms = 250;
-    static int known_columns = 80;
-    static int known_rows = 25;
-    static ULONGLONG asked = 0;
     const ULONGLONG now = GetTickCount64();
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    static SizeWatch watch{};
-    if (to_console && (asked == 0 || now - asked >= size_age_ms) && window(info)) {
-        known_columns = info.srWindow.Right - info.srWindow.Left + 1;
-        known_rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-        asked = now;
-        // A window of another size shows the display's rows wrapped or cut
-        // and leaves stale pieces of them: draw it anew.
-        if (size_changed(watch, known_columns, known_rows))
-            screen_redraw_all();
+    if (to_console && (!size_asked || now - size_asked_at >= size_age_ms) && window(info)) {
+        known_size = {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+        size_asked_at = now;
+        size_asked = true;
     }
-    columns = known_columns;
-    rows = known_rows;
+    return known_size;
 }
 
-void act_on_break()
+Sent backend_send(std::string_view bytes)
 {
-    keys_discard();
-    screen_discard();
-    if (input_is_console())
-        FlushConsoleInputBuffer(input_handle());
-    writing_caret_c = true;
-    screen_write_line_now("^C");
-    give_back();
-    std::exit(255);
+    const DWORD error = to_console && !console_does_vt ? send_through_the_api(bytes) : write_all(bytes);
+    if (error != 0)
+        return {0, Sent::failed, static_cast<long>(error)};
+    return {bytes.size(), Sent::all, 0};
+}
+
+// The reader of a pipe has gone: with the break's Ctrl-C, it may be the
+// rest of the pipeline that died of it.
+bool backend_note_may_follow(long error)
+{
+    return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+void backend_report(std::string_view what, long error)
+{
+    std::string message = "starship-clock: ";
+    message += what;
+    message += ": ";
+    char reason[256] = "";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  static_cast<DWORD>(error), 0, reason, sizeof reason, nullptr);
+    while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r' || reason[length - 1] == '.'))
+        --length;
+    if (length == 0)
+        message += "error " + std::to_string(error);
+    else
+        message.append(reason, length);
+    message += "\r\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
 }

@@ -1,56 +1,69 @@
 // The waits and the time of day.
-#include "console/console.h"
-#include "console/win/time_fields.h"
-#include "console/win/timer_choice.h"
+#include "console/win/time.h"
+
+#include "console/backend.h"
 #include "console/win/win.h"
 
 #include <mmsystem.h>
 
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
 namespace {
 
-void* create_timer(unsigned long flags)
-{
-    return CreateWaitableTimerExW(nullptr, nullptr, flags, TIMER_ALL_ACCESS);
-}
+HANDLE timer;
+TimerChoice chosen;
+LARGE_INTEGER ticks_per_second;
 
-bool begin_period(unsigned milliseconds)
+std::int64_t now_nanoseconds()
 {
-    return timeBeginPeriod(milliseconds) == TIMERR_NOERROR;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    const std::int64_t per_second = ticks_per_second.QuadPart;
+    return now.QuadPart / per_second * 1'000'000'000 + now.QuadPart % per_second * 1'000'000'000 / per_second;
 }
-
-void end_period(unsigned milliseconds)
-{
-    timeEndPeriod(milliseconds);
-}
-
-constexpr TimerCalls system_calls{create_timer, begin_period, end_period};
-TimerChoice chosen{};
 
 } // namespace
 
 void time_start()
 {
-    chosen = choose_timer(system_calls);
+    QueryPerformanceFrequency(&ticks_per_second);
+    timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    chosen = {timer != nullptr, false};
+    if (period_needed(chosen)) {
+        chosen.period_raised = timeBeginPeriod(timer_period_ms) == TIMERR_NOERROR;
+        timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_MANUAL_RESET, TIMER_ALL_ACCESS);
+    }
 }
 
 void time_stop()
 {
-    give_timer_back(system_calls, chosen);
+    if (period_to_lower(chosen))
+        timeEndPeriod(timer_period_ms);
 }
 
-void wait_ms(int count)
+Deadline backend_deadline_in(int ms)
 {
-    if (count <= 0)
-        return;
-    LARGE_INTEGER due{};
-    due.QuadPart = -static_cast<LONGLONG>(count) * 10'000; // relative, in 100 ns
-    if (chosen.timer != nullptr && SetWaitableTimer(chosen.timer, &due, 0, nullptr, nullptr, FALSE))
-        WaitForSingleObject(chosen.timer, INFINITE);
-    else
-        Sleep(static_cast<DWORD>(count));
+    return {now_nanoseconds() + static_cast<std::int64_t>(ms) * 1'000'000};
 }
 
-ClockTime read_time_of_day()
+// A break cuts no wait short: it is acted on at the next line end.
+bool backend_wait_until(Deadline deadline)
+{
+    const std::int64_t left = deadline.nanoseconds - now_nanoseconds();
+    if (left <= 0)
+        return true;
+    LARGE_INTEGER due{};
+    due.QuadPart = -(left + 99) / 100; // relative, in 100 ns
+    if (timer != nullptr && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
+        WaitForSingleObject(timer, INFINITE);
+    else
+        Sleep(static_cast<DWORD>((left + 999'999) / 1'000'000));
+    return true;
+}
+
+ClockTime backend_time_of_day()
 {
     SYSTEMTIME now{};
     GetLocalTime(&now);

@@ -6,19 +6,10 @@ import platform
 import signal
 import unittest
 
-from harness import PROGRAM, TerminalTest
+from harness.program import PROGRAM
+from harness.program_run import TerminalTest
 
 SHIM = os.environ.get("STARSHIP_PRELOAD_SHIM")
-
-
-def kill_if_left(pid):
-    """Ends a program that a failed test left running, and only that one."""
-    try:
-        with open("/proc/%d/cmdline" % pid, "rb") as cmdline:
-            if os.path.basename(PROGRAM).encode() in cmdline.read():
-                os.kill(pid, signal.SIGKILL)
-    except (FileNotFoundError, ProcessLookupError):
-        pass
 
 
 @unittest.skipUnless(SHIM, "no preloaded library in this build (STARSHIP_PRELOAD_SHIM)")
@@ -35,7 +26,6 @@ class FaultsInsideTheProgram(TerminalTest):
                 run = self.start(program=["env", "LD_PRELOAD=" + SHIM, "STARSHIP_SHIM=" + fault,
                                           "ASAN_OPTIONS=" + asan, PROGRAM])
                 run.wait_for_banner()
-                self.addCleanup(kill_if_left, run.pid())
                 run.terminal.send("x")
                 # A handler that only returns would fault again and again.
                 result = run.result()

@@ -1,41 +1,44 @@
-"""Job control for a program started with a stop signal ignored: Ctrl-Z
-cannot stop it, and sent on with bg it cannot stop again, so it runs on in
-the background without touching the terminal's modes until fg."""
-import os
+"""The program as a job of an interactive shell with job control: stopped
+with Ctrl-Z and resumed with fg or bg, killed while stopped, started in
+the background, and started with a stop signal ignored. Through all of it
+the terminal's modes are the shell's whenever the shell has the terminal."""
 import shlex
-import time
 import unittest
 
-from harness import BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, Terminal, bytes_written, process_state
+from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW
+from harness.poll import poll
+from harness.processes import bytes_written, process_state, wait_for_state
+from harness.program import PROGRAM
+from harness.shell import Shell
 
 
-def with_ignored(name):
-    """The command line that starts the program with signal name ignored."""
-    return "sh -c %s %s" % (shlex.quote('trap "" %s; exec "$0"' % name), shlex.quote(PROGRAM))
+class ShellTest(unittest.TestCase):
+    shell = "bash"
 
-
-class WithAStopSignalIgnored(unittest.TestCase):
     def setUp(self):
-        self.terminal = Terminal("env PS1='$ ' bash --norc --noprofile -i")
-        self.addCleanup(self.terminal.close)
-        self.terminal.wait_for(lambda lines: lines[0].startswith("$"), what="the prompt")
+        self.shell = Shell(self.shell)
+        self.addCleanup(self.shell.close)
+        self.terminal = self.shell.terminal
 
-    def type_line(self, text):
-        self.terminal.send("-l", text)
-        self.terminal.send("Enter")
-
-    def saved(self, name):
-        path = os.path.join(self.terminal.dir, name)
-        self.terminal.wait_for(lambda lines: os.path.exists(path), what="stty -g > " + name)
-        time.sleep(0.1)
-        with open(path) as saved:
-            return saved.read()
-
-    def start_display(self, ignored):
-        self.type_line("stty -g > %s/before; clear; %s" % (self.terminal.dir, with_ignored(ignored)))
-        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
+    def start_display(self, command=None):
+        """The program as the shell's job, its display shown; the modes the
+        shell runs commands with are saved as "before"."""
+        self.shell.type_line("%s; clear" % self.shell.save("stty -g", "before"))
+        self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
+        self.shell.start_program(command)
         self.terminal.send("x")
-        self.wait_for_moving_rows()
+        self.shell.wait_for_display()
+
+    def stop_the_clock(self, place):
+        """The program as the shell's job, stopped with Ctrl-Z at place."""
+        self.shell.clear()
+        self.shell.type_line("%s; clear; %s" % (self.shell.save("stty -g", "before"), shlex.quote(PROGRAM)))
+        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
+        if place == "display":
+            self.terminal.send("x")
+            self.shell.wait_for_display()
+        self.terminal.send("C-z")
+        self.shell.wait_for_stopped()
 
     def wait_for_moving_rows(self):
         """Back once the normal row has changed twice, both rows shown."""
@@ -45,40 +48,162 @@ class WithAStopSignalIgnored(unittest.TestCase):
                                    and lines[0] != seen, what="the clock to move")
 
     def end_with_a_key(self):
+        """q ends the display with 0, and stays for the shell; the modes are
+        those found."""
         self.terminal.send("q")
         self.terminal.wait_for(lambda lines: lines[2].startswith("$ q"), what="the key left for the shell")
         self.terminal.send("C-u")
-        self.type_line("echo status=$?; stty -g > %s/after" % self.terminal.dir)
-        self.terminal.wait_for(lambda lines: any(line.startswith("status=0") for line in lines), what="status 0")
-        self.assertEqual(self.saved("after"), self.saved("before"))
+        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
+        self.shell.wait_for_line("status=0")
+        self.assertEqual(self.shell.take("after"), self.shell.file("before"))
+
+
+class CtrlZAndFg(ShellTest):
+    """Ctrl-Z and fg under dash, the program the job itself, as when a
+    person types its name."""
+
+    shell = "dash"
+
+    def test_ctrl_z_gives_the_shell_its_modes_and_fg_resumes_the_display(self):
+        self.start_display()
+        self.terminal.send("C-z")
+        self.shell.wait_for_stopped()
+        self.shell.type_line("echo typed-back; " + self.shell.save("stty -g", "stopped"))
+        # The shell's echo is back: the command line shows as it is typed.
+        self.shell.wait_for_line("$ echo typed-back;", "the shell's echo")
+        self.terminal.wait_for(lambda lines: "typed-back" in lines, what="the command's output")
+        self.shell.type_line("fg")
+        moved = self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the display again")
+        self.terminal.wait_for(lambda lines: lines[0] != moved[0] and NORMAL_ROW.match(lines[0]),
+                               what="the clock to go on")
+        # Enter ends it: the key stays for the shell, as an empty command line.
+        self.terminal.send("Enter")
+        # Type on only once the shell is back: typed ahead, no echo is due.
+        self.terminal.wait_for(lambda lines: lines[2].startswith("$"), what="the prompt after the display")
+        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
+        # Printed over what the screen held there: only its start is ours.
+        self.shell.wait_for_line("status=0")
+        found = self.shell.file("before")
+        self.assertEqual(self.shell.file("stopped"), found)
+        self.assertEqual(self.shell.file("after"), found)
+
+
+class KillingAStoppedJob(ShellTest):
+    """bash's kill of a stopped job: the signal, then SIGCONT."""
+
+    def test_kill_ends_the_stopped_job_without_fg(self):
+        cases = [("banner", "kill %1", "Terminated"), ("display", "kill %1", "Terminated"),
+                 ("banner", "kill -HUP %1", "Hangup"), ("display", "kill -HUP %1", "Hangup")]
+        for place, command, notice in cases:
+            with self.subTest(place=place, command=command):
+                self.stop_the_clock(place)
+                self.shell.type_line(command)
+                # Half a second later the job must be gone, by the signal sent:
+                # bash tells of its end once, before a prompt or in the list.
+                # Read from a file and by the notice's word alone, which the
+                # pane's width and the length of the program's path leave be.
+                self.shell.type_line("sleep 0.5; %s; %s" % (self.shell.save("jobs", "jobs"),
+                                                            self.shell.save("stty -g", "after")))
+                after = self.shell.take("after")
+                listed = self.shell.take("jobs").splitlines()
+                self.assertTrue(all(notice in line for line in listed), listed)
+                if not listed:
+                    self.terminal.wait_for(lambda lines: any(notice in line for line in lines),
+                                           what="the notice of the job's end")
+                self.assertEqual(after, self.shell.take("before"))
+
+    def test_an_interrupt_sent_to_the_stopped_job_ends_it_at_fg_as_the_break_key(self):
+        # bash sends no SIGCONT after SIGINT, so the job stays stopped, as
+        # any job does, until fg.
+        for place in ("banner", "display"):
+            with self.subTest(place):
+                self.stop_the_clock(place)
+                self.shell.type_line("kill -INT %1")
+                self.shell.type_line("fg")
+                self.terminal.wait_for(lambda lines: "^C" in "".join(lines), what="^C")
+                self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
+                self.shell.wait_for_line("status=255")
+                self.assertEqual(self.shell.take("after"), self.shell.take("before"))
+
+    def test_bg_stops_it_again_until_fg(self):
+        self.stop_the_clock("display")
+        self.shell.type_line("bg")
+        self.shell.type_line("sleep 0.5; echo pid=$(jobs -p %%1); %s" % self.shell.save("stty -g", "after"))
+        pid = int(self.shell.wait_for_line("pid=", "the job's pid")[4:])
+        self.assertEqual(process_state(pid), "T")
+        self.assertEqual(self.shell.file("after"), self.shell.file("before"))
+        self.shell.type_line("fg")
+        moved = self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the display again")
+        self.terminal.wait_for(lambda lines: lines[0] != moved[0] and NORMAL_ROW.match(lines[0]),
+                               what="the clock to go on")
+        self.terminal.send("q")
+        self.terminal.wait_for(lambda lines: lines[2].startswith("$ q"), what="the key left for the shell")
+
+
+class StartedInTheBackground(unittest.TestCase):
+    """Started as a background job, the program waits, stopped, until it is
+    the terminal's foreground job, and only then reads the modes to give
+    back: read before, they would be the shell's line editor's."""
+
+    def test_fg_then_the_display_gives_back_the_modes_the_shell_runs_commands_with(self):
+        for name in ("bash", "zsh"):
+            with self.subTest(name):
+                shell = Shell(name)
+                self.addCleanup(shell.close)
+                shell.type_line(shell.save("stty -g", "before"))
+                found = shell.file("before")
+                shell.clear()
+                shell.type_line("(sleep 0.5; %s; %s) &" % (shlex.quote(PROGRAM), shell.save("stty -g", "after")))
+                pid = shell.program_pid()
+                # Stopped as a background job is, without a word on the screen.
+                wait_for_state(pid, lambda state: state == "T", what="the background job to stop")
+                self.assertFalse(any(BANNER[0] in line for line in shell.terminal.screen()))
+                shell.type_line("fg")
+                shell.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner after fg")
+                shell.terminal.send("x")
+                shell.wait_for_display()
+                shell.terminal.send("q")
+                self.assertEqual(shell.file("after"), found)
+                shell.close()
+
+
+def with_ignored(name):
+    """The command line that starts the program with signal name ignored."""
+    return "sh -c %s %s" % (shlex.quote('trap "" %s; exec "$0"' % name), shlex.quote(PROGRAM))
+
+
+class WithAStopSignalIgnored(ShellTest):
+    """Started with a stop signal ignored: Ctrl-Z cannot stop it, and sent
+    on with bg it cannot stop again, so it runs on in the background
+    without touching the terminal's modes until fg."""
 
     def test_ctrl_z_with_sigtstp_ignored_leaves_the_display_running(self):
-        self.start_display("TSTP")
+        self.start_display(with_ignored("TSTP"))
+        self.wait_for_moving_rows()
         self.terminal.send("C-z")
         self.wait_for_moving_rows()
         self.assertFalse(any("Stopped" in line for line in self.terminal.screen()))
         self.end_with_a_key()
 
     def test_bg_with_sigttou_ignored_leaves_the_modes_alone_until_fg(self):
-        self.start_display("TTOU")
+        self.start_display(with_ignored("TTOU"))
+        self.wait_for_moving_rows()
         self.terminal.send("C-z")
-        self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
+        self.shell.wait_for_stopped()
         # One line, so that no key of the shell's is waiting while the job
         # runs on in the background, where it cannot stop again; fg once
         # the test has seen it run.
-        go = os.path.join(self.terminal.dir, "go")
-        self.type_line("bg; jobs -p %%1 > %s/pid; stty -g > %s/background; until [ -e %s ]; do sleep 0.05; done; fg"
-                       % (self.terminal.dir, self.terminal.dir, go))
-        pid = int(self.saved("pid"))
+        self.shell.type_line("bg; %s; %s; until [ -e %s ]; do sleep 0.05; done; fg"
+                             % (self.shell.save("jobs -p %1", "pid"), self.shell.save("stty -g", "background"),
+                                shlex.quote(self.shell.path("go"))))
+        pid = int(self.shell.file("pid"))
         # It goes on with its passes (75 bytes each) and is not stopped.
         for _ in range(2):
             written = bytes_written(pid)
-            self.terminal.wait_for(lambda lines: bytes_written(pid) >= written + 10 * 75,
-                                   what="the job in the background to write ten passes")
+            poll(lambda: bytes_written(pid) >= written + 10 * 75, "the job in the background to write ten passes")
             self.assertNotEqual(process_state(pid), "T")
-        self.assertEqual(self.saved("background"), self.saved("before"))
-        with open(go, "w"):
-            pass
+        self.assertEqual(self.shell.file("background"), self.shell.file("before"))
+        open(self.shell.path("go"), "w").close()
         # fg sends a running job no SIGCONT: the program finds the terminal
         # its own again, and a key ends the display.
         self.wait_for_moving_rows()

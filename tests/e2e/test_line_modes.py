@@ -4,7 +4,10 @@ screen shows the rows in place."""
 import termios
 import unittest
 
-from harness import NORMAL_ROW, PROGRAM, STARSHIP_ROW, PtyTest, TerminalTest, split_passes
+from harness.output import both_rows, split_passes
+from harness.program import PROGRAM
+from harness.program_run import TerminalTest
+from harness.pty_run import PtyTest
 
 # (stty's words, the output flags they set and take away, what a line end
 # is as the terminal passes it on). Under OCRNL a carriage return becomes
@@ -55,9 +58,10 @@ class LineModesInATerminal(TerminalTest):
                 run = self.start(program=["sh", "-c", 'stty $1 && exec "$0"', PROGRAM, name])
                 run.wait_for_banner()
                 run.terminal.send("x")
-                lines = run.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1])
-                                              and all(line == "" for line in lines[2:]), what="both rows in place")
-                self.assertEqual(run.terminal.cursor(), (1, 3), lines)
+                run.terminal.wait_for(lambda lines: both_rows(lines) and all(line == "" for line in lines[2:]),
+                                      what="both rows in place")
+                # Between passes, after the starship row's line end.
+                run.terminal.wait_for_cursor(1, 3)
                 run.terminal.send("q")
                 result = run.result()
                 self.assertEqual(result["status"], 0)

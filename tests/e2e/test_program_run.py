@@ -1,7 +1,11 @@
-import time
+"""The program run in a terminal as a person runs it: the banner where the
+cursor was, the clocks after the start key, the ends by a key and by
+Ctrl-C, each with the terminal left as found."""
 import unittest
 
-from harness import BANNER, NORMAL_ROW, STARSHIP_ROW, TerminalTest, fields
+from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, fields
+from harness.poll import stays
+from harness.program_run import TerminalTest
 
 
 class ProgramRunInATerminal(TerminalTest):
@@ -11,9 +15,8 @@ class ProgramRunInATerminal(TerminalTest):
         self.assertEqual(lines[0], "first line before the program")
         self.assertEqual(lines[1], "second line before the program")
         self.assertTrue(all(line == "" for line in lines[5:]), lines)
-        self.assertEqual(run.terminal.cursor(), (1, 6))
-        time.sleep(0.3)
-        self.assertEqual(run.terminal.screen()[2:5], BANNER, "no clock before the start key")
+        run.terminal.wait_for_cursor(1, 6)
+        self.assertTrue(stays(lambda: run.terminal.screen()[2:5] == BANNER, 0.3), "a clock before the start key")
 
     def test_start_key_clears_then_rows_one_and_two_show_the_clocks(self):
         run = self.start()
@@ -21,7 +24,7 @@ class ProgramRunInATerminal(TerminalTest):
         run.terminal.send("x")
         lines = run.wait_for_display()
         self.assertTrue(all(line == "" for line in lines[2:]), lines)
-        self.assertEqual(run.terminal.cursor(), (1, 3))
+        run.terminal.wait_for_cursor(1, 3)
         self.assertEqual(len(lines[0]), 33)
         self.assertEqual(len(lines[1]), 35)
         first = fields(NORMAL_ROW.match(lines[0]))
@@ -38,11 +41,11 @@ class ProgramRunInATerminal(TerminalTest):
         self.assertEqual(result["status"], 0)
         self.assertEqual(result["left"], "q")
         self.assertLeftAsFound(result)
+        run.terminal.wait_for_cursor(1, 3)
         lines = run.terminal.screen()
         self.assertRegex(lines[0], NORMAL_ROW)
         self.assertRegex(lines[1], STARSHIP_ROW)
         self.assertEqual(lines[2], "")
-        self.assertEqual(run.terminal.cursor(), (1, 3))
 
     def test_ctrl_c_at_the_start_key_writes_caret_c_and_ends_255(self):
         run = self.start()
@@ -52,9 +55,8 @@ class ProgramRunInATerminal(TerminalTest):
         self.assertEqual(result["status"], 255)
         self.assertEqual(result["left"], "")
         self.assertLeftAsFound(result)
-        lines = run.terminal.screen()
-        self.assertEqual(lines[2:6], BANNER + ["^C"])
-        self.assertEqual(run.terminal.cursor(), (1, 7))
+        run.terminal.wait_for_cursor(1, 7)
+        self.assertEqual(run.terminal.screen()[2:6], BANNER + ["^C"])
 
     def test_ctrl_c_during_the_display_writes_caret_c_at_the_next_line_end_and_ends_255(self):
         run = self.start_display()
@@ -62,18 +64,18 @@ class ProgramRunInATerminal(TerminalTest):
         result = run.result()
         self.assertEqual(result["status"], 255)
         self.assertLeftAsFound(result)
-        lines = run.terminal.screen()
-        self.assertRegex(lines[0], NORMAL_ROW)
         # The press is acted on after the next row shown: almost always the
         # normal row, so "^C" lands over the start of row 2, unless it came
         # between the two rows.
+        lines = run.terminal.wait_for(lambda lines: "^C" in (lines[1][:2], lines[2]), what="the ^C")
+        self.assertRegex(lines[0], NORMAL_ROW)
         if lines[2] == "^C":
             self.assertRegex(lines[1], STARSHIP_ROW)
-            self.assertEqual(run.terminal.cursor(), (1, 4))
+            run.terminal.wait_for_cursor(1, 4)
         else:
             self.assertRegex(lines[1], r"^\^C is now \d\d:\d\d:\d\d\.\d\d starship time$")
             self.assertEqual(lines[2], "")
-            self.assertEqual(run.terminal.cursor(), (1, 3))
+            run.terminal.wait_for_cursor(1, 3)
 
     def test_ctrl_s_and_ctrl_q_are_keys_that_end_the_display(self):
         for key, byte in (("C-s", "\x13"), ("C-q", "\x11")):
@@ -90,12 +92,12 @@ class ProgramRunInATerminal(TerminalTest):
         run = self.start(env={"RUNNER_STDIN": "pipe"})
         run.wait_for_banner()
         run.terminal.send("a", "b", "c")
-        time.sleep(0.3)
-        self.assertEqual(run.terminal.screen()[5], "", "typed keys echoed")
+        self.assertTrue(stays(lambda: run.terminal.screen()[5] == "", 0.3), "typed keys echoed")
         run.terminal.send("C-c")
         result = run.result()
         self.assertEqual(result["status"], 255)
         self.assertLeftAsFound(result)
+        run.terminal.wait_for_cursor(1, 7)
         self.assertEqual(run.terminal.screen()[2:7], BANNER + ["^C", ""])
 
     def test_a_key_typed_ahead_of_the_start_key_ends_after_the_first_pass(self):
@@ -106,6 +108,7 @@ class ProgramRunInATerminal(TerminalTest):
         self.assertEqual(result["status"], 0)
         self.assertEqual(result["left"], "b")
         self.assertLeftAsFound(result)
+        run.terminal.wait_for_cursor(1, 3)
         lines = run.terminal.screen()
         self.assertRegex(lines[0], NORMAL_ROW)
         self.assertRegex(lines[1], STARSHIP_ROW)

@@ -2,10 +2,10 @@
 the start key, keys typed ahead and the break key."""
 import os
 import signal
-import time
 import unittest
 
-from harness import PtyRun, PtyTest, split_passes
+from harness.output import split_passes
+from harness.pty_run import PtyRun, PtyTest
 
 
 class KeysOnAPseudoTerminal(PtyTest):
@@ -43,12 +43,13 @@ class KeysOnAPseudoTerminal(PtyTest):
                 run = self.start(utf8=utf8)
                 run.type(key)
                 if left is None:
-                    run.wait_for_output(lambda out: out.count(b"starship time") >= 3, what="passes")
-                    time.sleep(0.2)
+                    # A start key that also ended the display would stop it after one pass.
+                    run.wait_for_output(lambda out: out.count(b"starship time") >= 20 or run.process.poll() is not None,
+                                        what="passes")
                     self.assertIsNone(run.process.poll(), "the start key also ended the display")
                     run.type(b"q")
                 self.assertEqual(run.wait(), 0)
-                run.reader.join(2)
+                run.wait_until_read()
                 passes = split_passes(run.written())
                 if left is None:
                     self.assertGreater(len(passes), 3)
@@ -90,7 +91,7 @@ class KeysOnAPseudoTerminal(PtyTest):
                     os.kill(run.process.pid, sent)
                 os.kill(run.process.pid, signal.SIGCONT)
                 self.assertEqual(run.wait(), 255)
-                run.reader.join(2)
+                run.wait_until_read()
                 self.assertTrue(run.written().endswith(b"^C\r\n"))
                 self.assertEqual(run.left_input(), b"")
                 self.assertEqual(run.modes_now(), run.modes_before)
@@ -113,7 +114,7 @@ class KeysOnAPseudoTerminal(PtyTest):
             os.kill(run.process.pid, signal.SIGINT)
             os.kill(run.process.pid, signal.SIGCONT)
             self.assertEqual(run.wait(), 255)
-            run.reader.join(2)
+            run.wait_until_read()
             self.assertRegex(run.written()[shown:],
                              rb"^\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time\r\n\^C\r\n$")
             run.close()

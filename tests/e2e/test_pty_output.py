@@ -6,7 +6,9 @@ import tempfile
 import time
 import unittest
 
-from harness import PtyRun, PtyTest, process_gone, split_passes
+from harness.output import split_passes
+from harness.processes import bytes_written, process_gone
+from harness.pty_run import PtyRun, PtyTest
 
 
 class OutputOnAPseudoTerminal(PtyTest):
@@ -17,7 +19,7 @@ class OutputOnAPseudoTerminal(PtyTest):
             os.kill(run.process.pid, signal.SIGCONT)
         run.type(b"q")
         self.assertEqual(run.wait(), 0)
-        run.reader.join(2)
+        run.wait_until_read()
         passes = split_passes(run.written())
         self.assertGreater(len(passes), 5)
         self.assertEqual({pass_.end() - pass_.start() for pass_ in passes}, {75})
@@ -28,13 +30,15 @@ class OutputOnAPseudoTerminal(PtyTest):
         # A SIGWINCH every fraction of a millisecond cuts every wait short:
         # each must sleep only what is left of it. About 270 passes fit in
         # the two seconds; a wait begun again in full would leave none.
+        # Counted in what the program writes, 75 bytes a pass, which no
+        # lag of the reader's here can lower.
         run = self.start_display()
-        before = run.written().count(b"starship time")
+        before = bytes_written(run.process.pid)
         end = time.monotonic() + 2
         while time.monotonic() < end:
             os.kill(run.process.pid, signal.SIGWINCH)
             time.sleep(0.0002)
-        during = run.written().count(b"starship time") - before
+        during = (bytes_written(run.process.pid) - before) // 75
         run.type(b"q")
         self.assertEqual(run.wait(), 0)
         self.assertGreater(during, 50)
@@ -50,7 +54,7 @@ class OutputOnAPseudoTerminal(PtyTest):
             run.wait_for_output(lambda out: len(out) // 75 > passes + 5, what="passes after the stall")
         run.type(b"q")
         self.assertEqual(run.wait(), 0)
-        run.reader.join(2)
+        run.wait_until_read()
         self.assertGreater(len(split_passes(run.written())), 10)
         self.assertEqual(run.modes_now(), run.modes_before)
 
@@ -84,7 +88,7 @@ class OutputOnAPseudoTerminal(PtyTest):
             run = self.start(stderr=errors, preexec=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
             run.type(b"x")
             run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
-            os.close(run.master)
+            run.hang_up()
             self.assertTrue(process_gone(run.process.pid, 1.0), "still running a second later")
             self.assertEqual(run.wait(), 1)
             errors.seek(0)

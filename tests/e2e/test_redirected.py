@@ -1,58 +1,79 @@
-"""The program with its input or output redirected away from a terminal."""
+"""The program with its input or output redirected away from a terminal:
+the POSIX build, and the Windows build under wine, as the build's
+launcher starts it."""
 import os
 import subprocess
-import time
 import unittest
 
-from harness import PROGRAM, split_passes
+from harness.launchers import LAUNCHER
+from harness.output import split_passes
+from harness.poll import scaled, stays
+
+# What wine does differently: it cannot look into a pipe of Linux's, so a
+# pipe that stays open ends the display after its first pass (on Windows
+# it runs on until the next key); a failed write's reason is Windows' own
+# text; input closed altogether is not tried there.
+DIFFERENCES = {
+    "posix": {"looks_into_pipes": True, "closed_input": True,
+              "reasons": {"full": "No space left on device", "closed pipe": "Broken pipe"}},
+    "wine": {"looks_into_pipes": False, "closed_input": False, "reasons": None},
+}
+DIFFERS = DIFFERENCES[LAUNCHER.name]
 
 
 class WithoutATerminal(unittest.TestCase):
-    def run_program(self, stdin, stdout=subprocess.PIPE):
-        return subprocess.run([PROGRAM], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, timeout=10)
+    def run_program(self, stdin, stdout=subprocess.PIPE, **options):
+        return subprocess.run(LAUNCHER.command(), stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                              timeout=scaled(LAUNCHER.start_s), **options)
 
     def test_end_of_input_counts_as_a_waiting_key(self):
-        for name, stdin in (("/dev/null", subprocess.DEVNULL), ("closed", None)):
+        cases = [("/dev/null", {})]
+        if DIFFERS["closed_input"]:
+            cases.append(("closed", {"preexec_fn": lambda: os.close(0)}))
+        for name, options in cases:
             with self.subTest(name):
-                if stdin is None:
-                    done = subprocess.run([PROGRAM], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                          stderr=subprocess.PIPE, timeout=10, preexec_fn=lambda: os.close(0))
-                else:
-                    done = self.run_program(stdin)
+                done = self.run_program(subprocess.DEVNULL, **options)
                 self.assertEqual(done.returncode, 0)
                 self.assertEqual(done.stderr, b"")
                 self.assertEqual(len(split_passes(done.stdout)), 1)
 
     def test_a_pipe_holding_one_key_starts_and_ends_after_one_pass(self):
-        done = subprocess.run([PROGRAM], input=b"x", stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
+        done = self.run_program(None, input=b"x")
         self.assertEqual(done.returncode, 0)
         self.assertEqual(len(split_passes(done.stdout)), 1)
 
-    def test_a_pipe_that_stays_open_runs_until_its_next_key(self):
-        process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    def test_a_pipe_that_stays_open_waits_for_its_start_key_and_runs_until_its_next_key(self):
+        process = subprocess.Popen(LAUNCHER.command(), stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.addCleanup(process.wait)
         self.addCleanup(process.kill)
-        process.stdin.write(b"x")
-        process.stdin.flush()
-        time.sleep(0.5)
-        self.assertIsNone(process.poll())
-        process.stdin.write(b"q")
+        self.addCleanup(process.stdout.close)
+        self.assertTrue(stays(lambda: process.poll() is None, 1.0), "ended without a key")
+        if DIFFERS["looks_into_pipes"]:
+            process.stdin.write(b"x")
+            process.stdin.flush()
+            self.assertTrue(stays(lambda: process.poll() is None, 0.5), "the start key also ended the display")
+        process.stdin.write(b"q" if DIFFERS["looks_into_pipes"] else b"xq")
         process.stdin.close()
         output = process.stdout.read()
-        process.stdout.close()
-        self.assertEqual(process.wait(10), 0)
-        self.assertGreater(len(split_passes(output)), 10)
+        self.assertEqual(process.wait(scaled(LAUNCHER.start_s)), 0)
+        self.assertGreaterEqual(len(split_passes(output)), 11 if DIFFERS["looks_into_pipes"] else 1)
 
     def test_output_to_a_full_disk_or_a_closed_pipe_fails_with_status_1(self):
-        with open("/dev/full", "wb") as full:
-            done = self.run_program(subprocess.DEVNULL, stdout=full)
-        self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stderr, b"starship-clock: cannot write to the terminal: No space left on device\n")
         reader, writer = os.pipe()
         os.close(reader)
-        done = self.run_program(subprocess.DEVNULL, stdout=writer)
+        with open("/dev/full", "wb") as full:
+            cases = [("full", full), ("closed pipe", writer)]
+            for name, stdout in cases:
+                with self.subTest(name):
+                    done = self.run_program(subprocess.DEVNULL, stdout=stdout)
+                    self.assertEqual(done.returncode, 1)
+                    if DIFFERS["reasons"]:
+                        self.assertEqual(done.stderr, b"starship-clock: cannot write to the terminal: %s\n"
+                                         % DIFFERS["reasons"][name].encode())
+                    else:
+                        self.assertTrue(done.stderr.startswith(b"starship-clock: cannot write to the terminal: "),
+                                        done.stderr)
         os.close(writer)
-        self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stderr, b"starship-clock: cannot write to the terminal: Broken pipe\n")
 
 
 if __name__ == "__main__":

@@ -4,15 +4,10 @@ import os
 import signal
 import unittest
 
-from harness import BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, TerminalTest, fields
-from shells import Shell, process_state, wait_for_program, wait_for_state
-
-
-def rows_alone(lines):
-    """Both clock rows on rows 1 and 2, and nothing else on the screen."""
-    fields(NORMAL_ROW.match(lines[0]))
-    fields(STARSHIP_ROW.match(lines[1]))
-    return all(line == "" for line in lines[2:])
+from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, fields, rows_alone
+from harness.processes import process_state, wait_for_state
+from harness.program_run import TerminalTest
+from harness.shell import Shell
 
 
 def notice_and_prompt(lines):
@@ -94,17 +89,14 @@ class RedrawAfterAStop(unittest.TestCase):
     def start_and_stop(self, place):
         """The program as the shell's job, stopped with Ctrl-Z at place; its pid."""
         self.shell.clear()
-        self.shell.type_line(PROGRAM)
-        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
+        self.shell.start_program()
         if place == "display":
             self.terminal.send("x")
             self.terminal.wait_for(rows_alone, what="the display")
         self.terminal.send("C-z")
-        self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
+        self.shell.wait_for_stopped()
         self.shell.type_line("echo pid=$(jobs -p %1)")
-        lines = self.terminal.wait_for(lambda lines: any(line.startswith("pid=") for line in lines),
-                                       what="the job's pid")
-        return int(next(line for line in lines if line.startswith("pid="))[4:])
+        return int(self.shell.wait_for_line("pid=", "the job's pid")[4:])
 
     def end(self):
         self.terminal.send("q")
@@ -146,11 +138,10 @@ class RedrawAfterAStop(unittest.TestCase):
                 shell = Shell(name)
                 self.addCleanup(shell.close)
                 shell.clear()
-                shell.type_line(PROGRAM)
-                shell.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
+                shell.start_program()
                 shell.terminal.send("x")
                 shell.terminal.wait_for(rows_alone, what="the display")
-                os.kill(wait_for_program(shell.terminal.pane_pid(), PROGRAM), signo)
+                os.kill(shell.program_pid(), signo)
                 shell.terminal.wait_for(notice_and_prompt, what="the shell's notice and prompt")
                 shell.type_line("fg")
                 shell.terminal.wait_for(rows_alone, what="the rows alone after fg")

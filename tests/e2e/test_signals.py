@@ -1,11 +1,13 @@
+"""Signals sent to the program during its display, and its terminal's
+window changed or closed under it."""
 import os
 import signal
-import subprocess
-import time
 import unittest
 
-from harness import (BANNER, NORMAL_ROW, PROGRAM, STARSHIP_ROW, Terminal, TerminalTest, fields,
-                     process_gone, process_state, program_signal)
+from harness.output import NORMAL_ROW, STARSHIP_ROW, fields
+from harness.processes import process_gone
+from harness.program import program_signal
+from harness.program_run import TerminalTest
 
 
 class SignalsInATerminal(TerminalTest):
@@ -60,7 +62,7 @@ class SignalsInATerminal(TerminalTest):
     def test_closing_the_terminal_ends_the_program_within_a_second(self):
         run = self.start_display()
         pid = run.pid()
-        run.terminal.close()
+        run.terminal.hang_up()
         self.assertTrue(process_gone(pid, 1.0))
 
     def test_closing_the_terminal_kills_the_program_by_its_hangup(self):
@@ -72,146 +74,9 @@ class SignalsInATerminal(TerminalTest):
                 if place == "display":
                     run.terminal.send("x")
                     run.wait_for_display()
-                run.terminal.close()
+                run.terminal.hang_up()
                 self.assertEqual(run.result()["status"], -signal.SIGHUP)
 
-
-class ShellTest(unittest.TestCase):
-    """An interactive job-control shell in a fresh terminal."""
-
-    shell = "dash -i"
-
-    def setUp(self):
-        self.terminal = Terminal("env PS1='$ ' " + self.shell)
-        self.addCleanup(self.terminal.close)
-        self.terminal.wait_for(lambda lines: lines[0].startswith("$"), what="the prompt")
-
-    def type_line(self, text):
-        self.terminal.send("-l", text)
-        self.terminal.send("Enter")
-
-
-class JobControl(ShellTest):
-    """Ctrl-Z and fg under an interactive job-control shell."""
-
-    def test_ctrl_z_gives_the_shell_its_modes_and_fg_resumes_the_display(self):
-        directory = self.terminal.dir
-        self.type_line("stty -g > %s/before; clear" % directory)
-        self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
-        # The program is the job itself, as when a person types its name.
-        self.type_line(PROGRAM)
-        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
-        self.terminal.send("x")
-        self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1]),
-                               what="the display")
-        self.terminal.send("C-z")
-        self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
-        self.type_line("echo typed-back; stty -g > %s/stopped" % directory)
-        # The shell's echo is back: the command line shows as it is typed.
-        self.terminal.wait_for(lambda lines: any(line.startswith("$ echo typed-back;") for line in lines),
-                               what="the shell's echo")
-        self.terminal.wait_for(lambda lines: "typed-back" in lines, what="the command's output")
-        self.type_line("fg")
-        moved = self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the display again")
-        self.terminal.wait_for(lambda lines: lines[0] != moved[0] and NORMAL_ROW.match(lines[0]),
-                               what="the clock to go on")
-        # Enter ends it: the key stays for the shell, as an empty command line.
-        self.terminal.send("Enter")
-        # Type on only once the shell is back: typed ahead, no echo is due.
-        self.terminal.wait_for(lambda lines: lines[2].startswith("$"), what="the prompt after the display")
-        self.type_line("echo status=$?; stty -g > %s/after" % directory)
-        # Printed over what the screen held there: only its start is ours.
-        self.terminal.wait_for(lambda lines: any(line.startswith("status=0") for line in lines),
-                               what="status 0")
-        self.terminal.wait_for(lambda lines: os.path.exists(directory + "/after"), what="stty after")
-        time.sleep(0.2)
-        with open(directory + "/before") as before, open(directory + "/stopped") as stopped, \
-                open(directory + "/after") as after:
-            found = before.read()
-            self.assertEqual(stopped.read(), found)
-            self.assertEqual(after.read(), found)
-
-
-class KillingAStoppedJob(ShellTest):
-    """bash's kill of a stopped job: the signal, then SIGCONT."""
-
-    shell = "bash --norc --noprofile -i"
-
-    def stop_the_clock(self, place):
-        """The program as bash's job, stopped with Ctrl-Z at place."""
-        self.type_line("stty -g > %s/before; clear; %s" % (self.terminal.dir, PROGRAM))
-        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
-        if place == "display":
-            self.terminal.send("x")
-            self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1]),
-                                   what="the display")
-        self.terminal.send("C-z")
-        self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
-
-    def modes(self, name):
-        self.terminal.wait_for(lambda lines: os.path.exists("%s/%s" % (self.terminal.dir, name)),
-                               what="stty -g > " + name)
-        time.sleep(0.1)
-        with open("%s/%s" % (self.terminal.dir, name)) as saved:
-            return saved.read()
-
-    def test_kill_ends_the_stopped_job_without_fg(self):
-        cases = [("banner", "kill %1", "Terminated"), ("display", "kill %1", "Terminated"),
-                 ("banner", "kill -HUP %1", "Hangup"), ("display", "kill -HUP %1", "Hangup")]
-        for place, command, notice in cases:
-            with self.subTest(place=place, command=command):
-                self.type_line("clear")
-                self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
-                self.stop_the_clock(place)
-                self.type_line(command)
-                # Half a second later the job must be gone, by the signal sent:
-                # bash tells of its end once, before a prompt or in the list.
-                # Read from a file and by the notice's word alone, which the
-                # pane's width and the length of the program's path leave be.
-                directory = self.terminal.dir
-                self.type_line("sleep 0.5; jobs > %s/jobs; stty -g > %s/after" % (directory, directory))
-                self.modes("after")
-                with open("%s/jobs" % directory) as jobs:
-                    listed = jobs.read().splitlines()
-                self.assertTrue(all(notice in line for line in listed), listed)
-                if not listed:
-                    self.terminal.wait_for(lambda lines: any(notice in line for line in lines),
-                                           what="the notice of the job's end")
-                self.assertEqual(self.modes("after"), self.modes("before"))
-                os.remove("%s/after" % self.terminal.dir)
-
-    def test_an_interrupt_sent_to_the_stopped_job_ends_it_at_fg_as_the_break_key(self):
-        # bash sends no SIGCONT after SIGINT, so the job stays stopped, as
-        # any job does, until fg.
-        for place in ("banner", "display"):
-            with self.subTest(place):
-                self.type_line("clear")
-                self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
-                self.stop_the_clock(place)
-                self.type_line("kill -INT %1")
-                self.type_line("fg")
-                self.terminal.wait_for(lambda lines: "^C" in "".join(lines), what="^C")
-                self.type_line("echo status=$?; stty -g > %s/after" % self.terminal.dir)
-                self.terminal.wait_for(lambda lines: any(line.startswith("status=255") for line in lines),
-                                       what="status 255")
-                self.assertEqual(self.modes("after"), self.modes("before"))
-                os.remove("%s/after" % self.terminal.dir)
-
-    def test_bg_stops_it_again_until_fg(self):
-        self.stop_the_clock("display")
-        self.type_line("bg")
-        self.type_line("sleep 0.5; echo pid=$(jobs -p %%1); stty -g > %s/after" % self.terminal.dir)
-        lines = self.terminal.wait_for(lambda lines: any(line.startswith("pid=") for line in lines),
-                                       what="the job's pid")
-        pid = int(next(line for line in lines if line.startswith("pid="))[4:])
-        self.assertEqual(process_state(pid), "T")
-        self.assertEqual(self.modes("after"), self.modes("before"))
-        self.type_line("fg")
-        moved = self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the display again")
-        self.terminal.wait_for(lambda lines: lines[0] != moved[0] and NORMAL_ROW.match(lines[0]),
-                               what="the clock to go on")
-        self.terminal.send("q")
-        self.terminal.wait_for(lambda lines: lines[2].startswith("$ q"), what="the key left for the shell")
 
 if __name__ == "__main__":
     unittest.main()

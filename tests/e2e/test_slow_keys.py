@@ -4,7 +4,8 @@ the shell."""
 import time
 import unittest
 
-from harness import PtyTest, split_passes
+from harness.output import split_passes
+from harness.pty_run import PtyTest
 
 # The pieces' gap, and the most the test's own writes may stretch it under
 # load before the try is made again (the program waits 25 ms for the rest).

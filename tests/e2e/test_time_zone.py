@@ -4,11 +4,12 @@ replaced for the program alone, in a mount namespace of its own."""
 import os
 import struct
 import subprocess
-import tempfile
 import time
 import unittest
 
-from harness import NORMAL_ROW, TerminalTest, fields, hundredths_of_day, remove_made
+from harness.files import folder
+from harness.output import NORMAL_ROW, fields, hundredths_of_day
+from harness.program_run import TerminalTest
 
 DAY = 24 * 360000
 
@@ -38,9 +39,7 @@ class TimeZoneChange(TerminalTest):
         unshare = private_mounts()
         if unshare is None or not os.path.exists("/etc/localtime"):
             self.skipTest("no mount namespace to give the program a zone file of its own")
-        directory = tempfile.mkdtemp(prefix="starship-zone-")
-        self.addCleanup(remove_made, directory)
-        zone = os.path.join(directory, "localtime")
+        zone = os.path.join(folder(self, "starship-zone-"), "localtime")
         with open(zone, "wb") as out:
             out.write(zone_file(0, "AAA"))
         mount = 'mount --bind "$0" /etc/localtime && exec env -u TZ "$@"'

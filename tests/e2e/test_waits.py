@@ -6,7 +6,10 @@ import os
 import time
 import unittest
 
-from harness import NORMAL_ROW, PROGRAM, TerminalTest, bytes_written
+from harness.output import NORMAL_ROW
+from harness.processes import bytes_written, process_state
+from harness.program import PROGRAM
+from harness.program_run import TerminalTest
 
 SECCOMP_ERRNO = os.environ.get("STARSHIP_SECCOMP_ERRNO")
 FAKETIME = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1") + glob.glob("/usr/lib/faketime/libfaketime.so.1"))
@@ -45,8 +48,7 @@ def asleep_share(pid, samples=100):
     """The share of looks at the process that find it asleep."""
     asleep = 0
     for _ in range(samples):
-        with open("/proc/%d/stat" % pid) as stat:
-            asleep += stat.read().rsplit(")", 1)[1].split()[0] == "S"
+        asleep += process_state(pid) == "S"
         time.sleep(0.01)
     return asleep / samples
 

@@ -1,20 +1,19 @@
 """The Windows build under wine in tmux, driven as a person drives it:
 wine's console takes the terminal's keys as key events, gives Ctrl-C to
 the program's control handler and passes its output on."""
-import os
-import time
 import unittest
 
-from harness import BANNER, NORMAL_ROW, STARSHIP_ROW, fields, process_gone
-from windows.wine_console import WineTest
+from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, fields
+from harness.poll import stays
+from harness.processes import process_gone
+from harness.wine import WineTest
 
 
 class UnderWine(WineTest):
     def test_banner_then_both_rows_at_the_top_moving_until_a_key_ends_with_0(self):
         run = self.start()
         self.wait_for_banner_alone(run)
-        time.sleep(0.3)
-        self.assertEqual(run.terminal.screen()[2:5], BANNER, "no clock before the start key")
+        self.assertTrue(stays(lambda: run.terminal.screen()[2:5] == BANNER, 0.3), "a clock before the start key")
         run.terminal.send("x")
         first = run.wait_for_display()
         self.assertTrue(all(line == "" for line in first[2:]), first)
@@ -61,8 +60,7 @@ class UnderWine(WineTest):
         self.wait_for_banner_alone(run)
         run.terminal.send("Escape")
         run.wait_for_display()
-        time.sleep(0.5)
-        self.assertFalse(os.path.exists(run.result_file), "the display ended after its first pass")
+        self.assertTrue(stays(lambda: not run.ended(), 0.5), "the display ended after its first pass")
         run.terminal.send("q")
         self.assertEqual(run.result(timeout=20)["status"], 0)
 
@@ -72,7 +70,7 @@ class UnderWine(WineTest):
         run.terminal.send("x")
         run.wait_for_display()
         pid = run.pid()
-        run.terminal.close()
+        run.terminal.hang_up()
         self.assertTrue(process_gone(pid, 1.0))
 
 

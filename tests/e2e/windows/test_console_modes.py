@@ -3,8 +3,8 @@ what the program asks for while it runs, and that it gives back what it
 found, however it ends."""
 import unittest
 
-from harness import NORMAL_ROW, STARSHIP_ROW
-from windows.wine_console import (ENABLE_ECHO_INPUT, ENABLE_LINE_INPUT, ENABLE_PROCESSED_INPUT,
+from harness.output import NORMAL_ROW, STARSHIP_ROW
+from harness.wine import (ENABLE_ECHO_INPUT, ENABLE_LINE_INPUT, ENABLE_PROCESSED_INPUT,
                                   ENABLE_VIRTUAL_TERMINAL_PROCESSING, KEY_A, KEY_Q, OUTPUT, WineTest)
 
 # Wine's own modes at the start, and another set, VT processing off in both

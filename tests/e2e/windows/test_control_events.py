@@ -4,9 +4,9 @@ import os
 import signal
 import unittest
 
-from harness import BANNER, NORMAL_ROW, STARSHIP_ROW
-from harness import wait_until_writes_stand_still
-from windows.wine_console import KEY_A, WineTest, console_host
+from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW
+from harness.processes import wait_until_writes_stand_still
+from harness.wine import KEY_A, WineTest, console_host
 
 
 class ControlEvents(WineTest):

@@ -2,7 +2,7 @@
 where tmux always sends a key's press and release together."""
 import unittest
 
-from windows.wine_console import ALT, KEY_A, KEY_Q, LEFT_ALT, SHIFT, WineTest, banner_stays, display_runs_on
+from harness.wine import ALT, KEY_A, KEY_Q, LEFT_ALT, SHIFT, WineTest, banner_stays, display_runs_on
 
 NOT_KEYS = (
     ("key_up_alone", [(0, KEY_Q, 0)]),

@@ -13,6 +13,9 @@ import sys
 import termios
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from harness.files import write_whole  # noqa: E402
+
 
 def stty():
     return subprocess.run(["stty", "-g"], stdin=sys.stdin, capture_output=True, text=True).stdout.strip()
@@ -71,8 +74,7 @@ def main():
     # empty, as in "sleep 30 | program", while the screen is the terminal.
     stdin = subprocess.PIPE if os.environ.get("RUNNER_STDIN") == "pipe" else None
     child = subprocess.Popen(program, stdin=stdin)
-    with open(result_file + ".pid", "w") as out:
-        out.write(str(child.pid))
+    write_whole(result_file + ".pid", str(child.pid))
     status = child.wait()
     child_done = True
     # After a hangup there is no terminal left to ask.
@@ -81,9 +83,7 @@ def main():
         left = pending_input()
     except (OSError, termios.error):
         after, left = None, None
-    with open(result_file + ".tmp", "w") as out:
-        json.dump({"status": status, "stty_before": before, "stty_after": after, "left": left}, out)
-    os.rename(result_file + ".tmp", result_file)
+    write_whole(result_file, json.dumps({"status": status, "stty_before": before, "stty_after": after, "left": left}))
     while after is not None:
         time.sleep(60)
 

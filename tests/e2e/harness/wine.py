@@ -3,25 +3,23 @@ pane's terminal as wine's console leaves it, and the console driver
 (tests/win/console_driver.cpp), which types, breaks and reads the console's
 modes from inside the program's own console."""
 import os
-import shlex
-import shutil
 import subprocess
 import tempfile
 import termios
 import time
 
-from harness import BANNER, NORMAL_ROW, PROGRAM, TerminalTest
+from harness.files import remove_made
+from harness.launchers import WINE, WINE_START_S
+from harness.output import BANNER, NORMAL_ROW
+from harness.poll import poll, scaled, stays
+from harness.processes import stat_fields
+from harness.program import PROGRAM
+from harness.program_run import TerminalTest
 
-WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
 # How the program reaches the screen: "vt" sequences, or the console API's
 # calls ("console_api"), as on a console without VT processing.
 OUTPUT = os.environ.get("STARSHIP_OUTPUT", "vt")
 DRIVER = os.environ.get("STARSHIP_CONSOLE_DRIVER", os.path.join(os.path.dirname(PROGRAM), "tests/console_driver.exe"))
-
-# How long a program may take to start under wine: on a busy machine wine
-# has at times taken over 20 s to start one (its own services and desktop
-# starting with it).
-WINE_START_S = 60.0
 
 # The console's modes (wincon.h).
 ENABLE_PROCESSED_INPUT = 0x0001
@@ -54,12 +52,24 @@ def keyboard_taken(terminal):
     """Whether wine's console has taken the pane's keyboard: until it has,
     the terminal still echoes what is typed (a Ctrl-C as "^C") by itself,
     and it takes it at a moment of its own, not before the banner."""
-    fd = os.open(terminal.tmux("display-message", "-p", "#{pane_tty}").strip(),
-                 os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    fd = os.open(terminal.pane_tty(), os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
     try:
         return not termios.tcgetattr(fd)[3] & termios.ECHO
     finally:
         os.close(fd)
+
+
+def wait_for_banner(run):
+    """The banner, given the time wine takes to start on a busy machine."""
+    return run.wait_for_banner(timeout=WINE_START_S)
+
+
+def wait_for_banner_alone(test, run):
+    """The banner below the runner's lines, and the keyboard wine's."""
+    lines = wait_for_banner(run)
+    test.assertEqual(lines[:2], ["first line before the program", "second line before the program"])
+    run.terminal.wait_for(lambda _: keyboard_taken(run.terminal), what="wine's console to take the keyboard")
+    return lines
 
 
 class WineTest(TerminalTest):
@@ -67,37 +77,16 @@ class WineTest(TerminalTest):
         return super().start(program=program or [*WINE, PROGRAM], **options)
 
     def wait_for_banner(self, run):
-        """The banner, given the time wine takes to start on a busy machine."""
-        return run.terminal.wait_for(lambda lines: lines[2:5] == BANNER, timeout=WINE_START_S, what="the banner")
+        return wait_for_banner(run)
 
     def wait_for_banner_alone(self, run):
-        """The banner below the runner's lines, and the keyboard wine's."""
-        lines = self.wait_for_banner(run)
-        self.assertEqual(lines[:2], ["first line before the program", "second line before the program"])
-        run.terminal.wait_for(lambda _: keyboard_taken(run.terminal), what="wine's console to take the keyboard")
-        return lines
+        return wait_for_banner_alone(self, run)
 
     def assertLeftAsFound(self, result, run=None):
-        """The terminal's modes as found. Under wine they are wine's
-        console's to take and give back, never the program's (whose own are
-        the console's modes, see test_console_modes): it gives them back
-        when it ends, a moment after the program, and on a busy machine at
-        times not at all. So they are read again until they are back, and
-        what may stay is only what wine's console takes."""
-        if result["stty_after"] == result["stty_before"] or run is None:
+        """The terminal's modes as found (see modes_given_back)."""
+        if run is None:
             return super().assertLeftAsFound(result)
-        tty = run.terminal.tmux("display-message", "-p", "#{pane_tty}").strip()
-
-        def modes_now():
-            fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
-            try:
-                return subprocess.run(["stty", "-g"], stdin=fd, capture_output=True, text=True).stdout.strip()
-            finally:
-                os.close(fd)
-        deadline = time.monotonic() + 5
-        while modes_now() != result["stty_before"] and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertEqual(beyond_wines_console(modes_now()), beyond_wines_console(result["stty_before"]))
+        assert_modes_given_back(self, result["stty_before"], result["stty_after"], run.terminal)
 
     def start_driven(self, before_start=(), **options):
         """A run of the program under the console driver; lines of
@@ -120,6 +109,31 @@ WINES_CONSOLE_TAKES = (termios.BRKINT | termios.ICRNL | termios.INPCK | termios.
                        termios.IEXTEN | termios.ECHO | termios.ECHONL | termios.ICANON)
 
 
+def terminal_modes(terminal):
+    """The pane's terminal's modes now, as stty -g gives them."""
+    fd = os.open(terminal.pane_tty(), os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return subprocess.run(["stty", "-g"], stdin=fd, capture_output=True, text=True).stdout.strip()
+    finally:
+        os.close(fd)
+
+
+def assert_modes_given_back(test, before, after, terminal):
+    """The terminal's modes as found. Under wine they are wine's console's
+    to take and give back, never the program's (whose own are the
+    console's modes, see test_console_modes): it gives them back when it
+    ends, a moment after the program, and on a busy machine at times not
+    at all. So they are read again until they are back, and what may stay
+    is only what wine's console takes."""
+    if after == before:
+        return
+    try:
+        poll(lambda: terminal_modes(terminal) == before, "wine's console to give back the modes", timeout=5,
+             every=0.05)
+    except AssertionError:
+        test.assertEqual(beyond_wines_console(terminal_modes(terminal)), beyond_wines_console(before))
+
+
 def beyond_wines_console(modes):
     """The terminal's modes (as stty -g gives them) but what wine's console
     takes of them."""
@@ -140,7 +154,7 @@ class DrivenRun:
         open(self.commands, "w").close()
 
     def remove(self):
-        shutil.rmtree(self.folder, ignore_errors=True)
+        remove_made(self.folder)
 
     def say(self, line):
         with open(self.commands, "a") as commands:
@@ -163,12 +177,8 @@ class DrivenRun:
             return []
 
     def wait_for_report(self, test, what, timeout=20.0):
-        deadline = time.monotonic() + timeout
-        while not test(self.report_lines()):
-            if time.monotonic() > deadline:
-                raise AssertionError("timed out waiting for %s; report: %r" % (what, self.report_lines()))
-            time.sleep(0.05)
-        return self.report_lines()
+        return poll(lambda: test(self.report_lines()) and self.report_lines(), what, timeout,
+                    show=lambda: "report: %r" % self.report_lines(), every=0.05)
 
     def done_so_far(self):
         """Back once the driver has done every command given so far."""
@@ -201,46 +211,47 @@ def modes_of(line):
 
 
 def display_runs_on(run, seconds=0.6):
-    """Whether the display goes on: the program has not ended within the
-    seconds given, and its normal row has moved at least twice."""
-    deadline = time.monotonic() + seconds
+    """Whether the display goes on: after the seconds given, in which a key
+    left over would end it, its normal row still moves, twice. A display
+    that has ended leaves its last rows standing, however long wine takes
+    to end the program's process."""
+    time.sleep(scaled(seconds))
     rows = set()
-    while time.monotonic() < deadline or len(rows) < 3:
-        if os.path.exists(run.result_file) or time.monotonic() > deadline + 20:
-            return False
-        rows.add(run.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the normal row")[0])
-        time.sleep(0.05)
-    return not os.path.exists(run.result_file)
+
+    def moved_twice():
+        row = run.terminal.screen()[0]
+        if NORMAL_ROW.match(row):
+            rows.add(row)
+        return len(rows) >= 3
+
+    try:
+        poll(moved_twice, "the normal row to move", timeout=20, every=0.05)
+    except AssertionError:
+        return False
+    return not run.ended()
 
 
 def banner_stays(run, seconds=0.6):
     """Whether the banner stands alone below the runner's lines for the
     seconds given."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        lines = run.terminal.screen()
-        if lines[2:5] != BANNER or any(lines[5:]):
-            return False
-        time.sleep(0.05)
-    return True
+    return stays(lambda: (lambda lines: lines[2:5] == BANNER and not any(lines[5:]))(run.terminal.screen()), seconds)
 
 
 def console_host(terminal):
     """The process id of wine's console (conhost.exe) on the pane's terminal:
     its controlling terminal (wine 8), or one it has open (wine 10, which
     starts it with none)."""
-    pane_tty = terminal.tmux("display-message", "-p", "#{pane_tty}").strip()
+    pane_tty = terminal.pane_tty()
     device = os.stat(pane_tty).st_rdev
-    for name in os.listdir("/proc"):
+    for name in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open("/proc/%s/cmdline" % name, "rb") as cmdline:
                 if b"conhost" not in cmdline.read():
                     continue
-            with open("/proc/%s/stat" % name) as stat:
-                tty = int(stat.read().rsplit(")", 1)[1].split()[4])
+            fields = stat_fields(int(name))
             opened = [os.readlink("/proc/%s/fd/%s" % (name, fd)) for fd in os.listdir("/proc/%s/fd" % name)]
-            if tty == device or pane_tty in opened:
+            if (fields and int(fields[4]) == device) or pane_tty in opened:
                 return int(name)
-        except (OSError, ValueError, IndexError):
+        except (OSError, ValueError):
             continue
     raise AssertionError("no conhost.exe on the pane's terminal")

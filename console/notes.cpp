@@ -1,0 +1,3 @@
+#include "console/notes.h"
+
+Notes notes;

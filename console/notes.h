@@ -1,0 +1,45 @@
+// What has happened to the console and is still to be acted on: one record,
+// written by the platform where it learns of it (a signal handler, the
+// Windows console's control handler on a thread of its own) and read and
+// cleared by the shared console, which alone acts on it (console/act.h).
+#pragma once
+
+#include <atomic>
+
+struct Notes {
+    std::atomic<bool> break_key; // Ctrl-C, Ctrl-Break
+    std::atomic<int> ending;     // a signal that ends the program (a hang-up among them), or 0
+    std::atomic<int> stop;       // a stop signal (SIGTSTP, SIGTTIN), or 0
+    std::atomic<bool> continued; // SIGCONT
+    std::atomic<bool> resized;   // the screen's size may have changed (taken before the next rows)
+    // Moves on with every note but a resize; the platform's waits end when
+    // it has moved since the shared console last acted.
+    std::atomic<unsigned> count;
+    unsigned count_acted_on; // the count when the shared console last acted
+};
+
+// Every note may be set from a signal handler.
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<unsigned>::is_always_lock_free);
+
+extern Notes notes;
+
+// A note, from wherever the platform learns of it.
+inline void note(std::atomic<bool>& what)
+{
+    what = true;
+    ++notes.count;
+}
+
+inline void note(std::atomic<int>& what, int signo)
+{
+    what = signo;
+    ++notes.count;
+}
+
+// Whether something has been noted since the shared console last acted:
+// a wait of the platform's returns at once when it has.
+inline bool noted_since_acting()
+{
+    return notes.count.load() != notes.count_acted_on;
+}

@@ -1,0 +1,36 @@
+"""How the build's program is started: itself, or, for the Windows build,
+under wine (STARSHIP_WINE, which tests/CMakeLists.txt sets for its tests).
+A suite that runs the same under both takes the build's launcher, and
+keeps what wine does differently in a table of its own."""
+import os
+import shlex
+
+from harness.program import PROGRAM
+
+# How long a program may take to start under wine: on a busy machine wine
+# has at times taken over 20 s to start one (its own services and desktop
+# starting with it).
+WINE_START_S = 60.0
+
+
+class Launcher:
+    def __init__(self, name, prefix, start_s):
+        self.name = name
+        self.prefix = prefix
+        # The bound for a run that ends by itself, start included.
+        self.start_s = start_s
+
+    @property
+    def under_wine(self):
+        return self.name == "wine"
+
+    def command(self, *arguments):
+        return [*self.prefix, PROGRAM, *arguments]
+
+    def line(self):
+        """The command as a shell takes it."""
+        return " ".join(shlex.quote(part) for part in self.command())
+
+
+WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
+LAUNCHER = Launcher("wine", WINE, WINE_START_S) if "STARSHIP_WINE" in os.environ else Launcher("posix", [], 10.0)

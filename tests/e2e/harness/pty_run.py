@@ -1,0 +1,75 @@
+"""The program on a pseudo-terminal of its own, every byte it writes
+recorded, and the terminal's modes and waiting input read on its other end."""
+import os
+import select
+import signal
+import termios
+import unittest
+
+from harness.output import banner_bytes
+from harness.poll import scaled
+from harness.processes import wait_for_state, wait_until_writes_stand_still
+from harness.program import PROGRAM
+from harness.pseudo_terminal import PseudoTerminal
+
+
+class PtyRun(PseudoTerminal):
+    def __init__(self, program=None, utf8=True, **options):
+        """utf8: as a terminal in a UTF-8 locale, by default."""
+        super().__init__(program or [PROGRAM], keep_slave=True, utf8=utf8, **options)
+
+    def stall_reader(self, timeout=60.0):
+        """Stops reading until the terminal takes no more, and returns once
+        the program's writes have stood still for a while: they wait (or
+        fail with EAGAIN when the terminal is non-blocking)."""
+        self.pause_reading()
+        wait_until_writes_stand_still(self.process.pid, timeout)
+
+    def stop(self):
+        """SIGSTOP, and back once the program is really stopped."""
+        os.kill(self.process.pid, signal.SIGSTOP)
+        wait_for_state(self.process.pid, lambda state: state == "T", what="the program to stop", timeout=5)
+
+    def wait(self, timeout=10.0):
+        """The program's status, once it has ended."""
+        return self.process.wait(scaled(timeout))
+
+    def modes_now(self):
+        return termios.tcgetattr(self.slave)
+
+    def left_input(self):
+        """What is still waiting to be read on the terminal."""
+        saved = termios.tcgetattr(self.slave)
+        raw = termios.tcgetattr(self.slave)
+        raw[3] &= ~(termios.ICANON | termios.ECHO)
+        raw[6][termios.VMIN] = 0
+        raw[6][termios.VTIME] = 0
+        termios.tcsetattr(self.slave, termios.TCSANOW, raw)
+        data = b""
+        try:
+            while select.select([self.slave], [], [], 0.2)[0]:
+                chunk = os.read(self.slave, 64)
+                if not chunk:
+                    break
+                data += chunk
+        finally:
+            termios.tcsetattr(self.slave, termios.TCSANOW, saved)
+        return data
+
+
+class PtyTest(unittest.TestCase):
+    def start(self, line_end=b"\r\n", **options):
+        """A run on its pseudo-terminal, the banner written (each of its
+        lines ending with line_end, as the terminal shows it)."""
+        run = PtyRun(**options)
+        self.addCleanup(run.close)
+        banner = banner_bytes(line_end)
+        run.wait_for_output(lambda out: out.endswith(banner), what="the banner")
+        return run
+
+    def start_display(self, passes=2, **options):
+        """A run past its start key, a few passes shown."""
+        run = self.start(**options)
+        run.type(b"x")
+        run.wait_for_output(lambda out: out.count(b"starship time") >= passes, what="passes")
+        return run

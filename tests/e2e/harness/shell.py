@@ -1,0 +1,83 @@
+"""A real interactive shell with job control at its prompt in a tmux
+terminal of its own, for the tests of the program as one of its jobs."""
+import os
+import shlex
+
+from harness.files import read_whole, take_whole, written_whole
+from harness.output import BANNER, both_rows
+from harness.processes import wait_for_process_below
+from harness.program import PROGRAM, runs_the_program
+from harness.tmux import Terminal
+
+SHELLS = {
+    "bash": "bash --norc --noprofile -i",
+    "zsh": "zsh -f -i",
+    "dash": "dash -i",
+}
+
+
+class Shell:
+    """One shell at its prompt, "$ ", in a fresh tmux terminal."""
+
+    def __init__(self, name, width=80, height=25):
+        self.name = name
+        self.terminal = Terminal("env PS1='$ ' " + SHELLS[name], width, height)
+        self.dir = self.terminal.dir
+        try:
+            self.terminal.wait_for(lambda lines: lines[0].startswith("$"), what="the %s prompt" % name)
+        except BaseException:
+            self.close()
+            raise
+
+    def type_line(self, text):
+        self.terminal.send("-l", text)
+        self.terminal.send("Enter")
+
+    def clear(self):
+        self.type_line("clear")
+        self.terminal.wait_for(lambda lines: lines[0] == "$" and all(line == "" for line in lines[1:]),
+                               what="the cleared prompt")
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def save(self, command, name):
+        """Shell text that writes command's output whole to the file name of
+        the shell's folder."""
+        return written_whole(command, self.path(name))
+
+    def file(self, name, timeout=10.0):
+        """The text of a file the shell writes whole into its folder."""
+        return read_whole(self.path(name), name, timeout, show=self.shown)
+
+    def take(self, name, timeout=10.0):
+        """As file(), and the file removed, for the shell to write again."""
+        return take_whole(self.path(name), name, timeout, show=self.shown)
+
+    def shown(self):
+        return "screen:\n" + "\n".join(self.terminal.screen())
+
+    def start_program(self, command=None):
+        """The program typed in as a job of the shell's, its banner shown."""
+        self.type_line(command or shlex.quote(PROGRAM))
+        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
+
+    def wait_for_display(self):
+        return self.terminal.wait_for(both_rows, what="the display")
+
+    def wait_for_line(self, start, what=None):
+        """The first line of the screen that begins with start, once shown."""
+        lines = self.terminal.wait_for(lambda lines: any(line.startswith(start) for line in lines),
+                                       what=what or "a line of %r" % start)
+        return next(line for line in lines if line.startswith(start))
+
+    def wait_for_stopped(self):
+        self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
+
+    def program_pid(self):
+        """The program's pid, once it runs below the shell."""
+        return wait_for_process_below(self.terminal.pane_pid(), runs_the_program, "the program to start")
+
+    def close(self):
+        self.terminal.close()
+
