@@ -225,6 +225,12 @@ def main():
     parser.add_argument("--peer", action="store_true", help="also measure tty-clock, if installed")
     options = parser.parse_args()
     folders = options.build or [os.path.join(os.path.dirname(__file__), "..", "build")]
+    # bare_waits is not built by default: build it, and the program if it is stale.
+    for folder in folders:
+        built = subprocess.run(["cmake", "--build", folder, "--target", "starship-clock", "bare_waits"],
+                               stdout=sys.stderr)
+        if built.returncode != 0:
+            raise SystemExit("bench: %s does not build" % folder)
     builds = [Build(folder) for folder in folders]
     passes = options.passes
 

@@ -83,6 +83,7 @@ of a second every hundred passes.")
   set(CPACK_RPM_PACKAGE_SUMMARY "Two clocks in the terminal, one of them on starship time")
   set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
   set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
+  # (With what makes it reproducible: packaging/cpack/options.cmake.in.)
   set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${STARSHIP_MAINTAINER}")
   set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/${PROJECT_NAME}/LICENSE")
   # The folders every system has belong to its filesystem package.

@@ -62,7 +62,7 @@ bool stop_while_in_background(bool& stopped)
             return true;
         if (notes.break_key)
             act_on_break();
-        notes.stop = 0; // the stop this is
+        notes.stop = 0; // a stop noted meanwhile is this one
         if (!stopped_and_continued(0))
             return false;
         stopped = true;

@@ -3,7 +3,8 @@
 # tarball: the program, its manual page and the licence in
 # /usr/share/licenses/starship-clock/, for the project's version. makepkg
 # refuses root, so as root the check builds as a user of its own, made for
-# the run and removed after it.
+# the run and removed after it, in a folder of /tmp that user can enter
+# whatever TMPDIR is (root's own ~/tmp or a private CI folder is not).
 #   check_arch.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 source_dir=$1
@@ -11,8 +12,13 @@ build=$2
 version=$3
 fail() { echo "$*"; exit 1; }
 grep -q -x "pkgver=$version" "$source_dir/packaging/arch/PKGBUILD" || fail "PKGBUILD is not for version $version"
-out=$(mktemp -d)
+run=()
 builder=
+if [ "$(id -u)" -eq 0 ]; then
+  out=$(mktemp -d /tmp/starship-clock-arch.XXXXXX)
+else
+  out=$(mktemp -d)
+fi
 cleanup() {
   rm -rf "$out"
   [ -z "$builder" ] || userdel "$builder" 2>/dev/null || true
@@ -21,7 +27,6 @@ trap cleanup EXIT
 
 cmake --build "$build" --target source_tarball >/dev/null
 cp "$build/starship-clock-$version.tar.gz" "$source_dir/packaging/arch/PKGBUILD" "$out/"
-run=()
 if [ "$(id -u)" -eq 0 ]; then
   builder=sc-makepkg-$$
   useradd --system --no-create-home --home-dir "$out" --shell /usr/sbin/nologin "$builder"
@@ -29,7 +34,7 @@ if [ "$(id -u)" -eq 0 ]; then
   run=(runuser -u "$builder" --)
 fi
 # (--nodeps: the build machine need not be Arch, with no pacman database.)
-(cd "$out" && "${run[@]}" env HOME="$out" makepkg --nodeps --noconfirm --nocolor >makepkg.log 2>&1) ||
+(cd "$out" && "${run[@]}" env HOME="$out" TMPDIR="$out" makepkg --nodeps --noconfirm --nocolor >makepkg.log 2>&1) ||
   { tail -30 "$out/makepkg.log"; fail "makepkg failed"; }
 package=$(ls "$out"/starship-clock-"$version"-1-*.pkg.tar.*) || fail "no package for $version-1"
 echo "== $(basename "$package")"

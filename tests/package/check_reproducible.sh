@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Two clones of the same sources, in folders of different names, built some
-# seconds apart, give byte-identical packages: the .deb and the source
-# tarball, or the Windows zip with a toolchain file. The sources are the
-# checkout's, uncommitted changes included.
+# seconds apart by builders of different umasks (022, and Debian 13's 002
+# for its users), give byte-identical packages: the .deb, the RPM and the
+# source tarball, or the Windows zip with a toolchain file. The sources are
+# the checkout's, uncommitted changes included.
 #   check_reproducible.sh SOURCE_DIR [TOOLCHAIN_FILE]
 set -euo pipefail
 source_dir=$1
@@ -13,9 +14,11 @@ trap 'rm -rf "$out"' EXIT
 
 . "$(dirname "$0")/clone.sh"
 
+# build CLONE UMASK FROM: clones FROM and builds its packages.
 build() {
   local clone=$1
-  clone_checkout "$source_dir" "$clone"
+  umask "$2"
+  clone_checkout "$3" "$clone"
   local options=(-DCMAKE_BUILD_TYPE=Release -DSTARSHIP_TESTS=OFF)
   [ -z "$toolchain" ] || options+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
   cmake -S "$clone" -B "$clone/build" "${options[@]}" >/dev/null
@@ -25,6 +28,8 @@ build() {
     (cd "$clone/build" && cpack -G ZIP -B "$clone/packages" >/dev/null)
   else
     (cd "$clone/build" && cpack -G DEB -B "$clone/packages" >/dev/null)
+    # (rpmbuild's own lines, on standard error, shown only if it fails.)
+    (cd "$clone/build" && cpack -G RPM -B "$clone/packages" >"$clone/rpm.log" 2>&1) || { cat "$clone/rpm.log"; exit 1; }
     cmake --build "$clone/build" --target source_tarball >/dev/null
     cp "$clone"/build/starship-clock-*.tar.gz "$clone/packages/"
   fi
@@ -33,9 +38,11 @@ build() {
 
 first=$out/a
 second=$out/the-second-clone-in-a-folder-with-a-longer-name
-build "$first"
+(build "$first" 022 "$source_dir")
 sleep 2
-build "$second"
+# (From the first, so that both hold the same files also when the checkout
+# changes in between.)
+(build "$second" 002 "$first")
 
 status=0
 for package in "$first"/packages/*; do
