@@ -5,7 +5,7 @@ the terminal's modes are the shell's whenever the shell has the terminal."""
 import shlex
 import unittest
 
-from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW
+from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, both_rows, rows_alone
 from harness.poll import poll
 from harness.processes import bytes_written, process_state, wait_for_state
 from harness.program import PROGRAM
@@ -220,7 +220,11 @@ class WithAStopSignalIgnored(ShellTest):
         self.assertEqual(self.shell.file("background"), self.shell.file("before"))
         open(self.shell.path("go"), "w").close()
         # fg sends a running job no SIGCONT: the program finds the terminal
-        # its own again, and a key ends the display.
+        # its own again and draws the display anew over the shell's echo of
+        # the job, and a key ends it. A key typed before fg would be a key
+        # typed ahead, ending the display before any redraw.
+        self.terminal.wait_for(lambda lines: both_rows(lines) and rows_alone(lines),
+                               what="the rows alone after fg")
         self.wait_for_moving_rows()
         self.end_with_a_key()
 
