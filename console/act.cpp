@@ -120,12 +120,14 @@ void act_on_signals()
 
 void act_on_notes(Point point)
 {
-    if (point == Point::rows) {
-        screen_take_size(notes.resized && notes.resized.exchange(false));
-        return;
-    }
-    notes.count_acted_on = notes.count;
+    // The rows act on the size alone: a note they leave must still end the
+    // waits.
+    if (point != Point::rows)
+        notes.count_acted_on = notes.count;
     switch (point) {
+    case Point::rows:
+        screen_take_size(notes.resized && notes.resized.exchange(false));
+        break;
     case Point::line_end:
     case Point::key_read:
     case Point::end:
@@ -141,8 +143,6 @@ void act_on_notes(Point point)
         act_on_signals();
         if (notes.break_key)
             act_on_break();
-        break;
-    case Point::rows:
         break;
     }
 }

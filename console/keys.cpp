@@ -39,8 +39,6 @@ KeyByte read_key_byte(bool first)
 KeyEnd key_from_bytes(char& key, bool utf8)
 {
     if (key_count == 0) {
-        if (input_ended)
-            return KeyEnd::ended;
         const KeyByte first = read_key_byte(true);
         if (first == KeyByte::noted)
             return KeyEnd::noted;

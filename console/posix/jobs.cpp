@@ -9,12 +9,9 @@
 #include "console/backend.h"
 #include "console/posix/posix.h"
 
-namespace {
-
-// Stops the program with signo's default action; false when the stop
-// cannot happen (a stop signal inherited as ignored). An orphaned job is
-// not stopped by the kernel, and returns at once.
-bool stop_with(int signo)
+// A stop signal inherited as ignored cannot stop the program. An orphaned
+// job is not stopped by the kernel, and returns at once.
+bool backend_stop(int signo)
 {
     struct sigaction stop_default {};
     stop_default.sa_handler = SIG_DFL;
@@ -35,14 +32,7 @@ bool stop_with(int signo)
     return true;
 }
 
-} // namespace
-
-bool backend_stop(int signo)
-{
-    return stop_with(signo);
-}
-
 bool backend_stop_in_background()
 {
-    return stop_with(SIGTTOU);
+    return backend_stop(SIGTTOU);
 }
