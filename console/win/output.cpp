@@ -11,8 +11,6 @@
 
 namespace {
 
-bool to_console;
-bool console_does_vt;
 // The colour in effect at the start: a clear fills with it.
 WORD found_attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
@@ -80,10 +78,8 @@ DWORD send_through_the_api(std::string_view bytes)
 
 void output_start()
 {
-    to_console = output_is_console();
-    console_does_vt = output_does_vt();
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (to_console && window(info))
+    if (output_is_console() && window(info))
         found_attributes = info.wAttributes;
 }
 
@@ -97,7 +93,7 @@ ScreenSize backend_screen_size(bool)
 {
     const ULONGLONG now = GetTickCount64();
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (to_console && (!size_asked || now - size_asked_at >= size_age_ms) && window(info)) {
+    if (output_is_console() && (!size_asked || now - size_asked_at >= size_age_ms) && window(info)) {
         known_size = {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
         size_asked_at = now;
         size_asked = true;
@@ -107,7 +103,7 @@ ScreenSize backend_screen_size(bool)
 
 Sent backend_send(std::string_view bytes)
 {
-    const DWORD error = to_console && !console_does_vt ? send_through_the_api(bytes) : write_all(bytes);
+    const DWORD error = output_is_console() && !output_does_vt() ? send_through_the_api(bytes) : write_all(bytes);
     if (error != 0)
         return {0, Sent::failed, static_cast<long>(error)};
     return {bytes.size(), Sent::all, 0};

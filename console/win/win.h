@@ -42,8 +42,8 @@ bool take_vt_output(HANDLE output, DWORD found_mode);
 // backend_line_end, backend_screen_size, backend_send,
 // backend_note_may_follow, backend_report.
 
-// A console without VT processing of its own (before Windows 10) is driven
-// through the console API instead.
+// Reads the colour a clear fills with. A console without VT processing of
+// its own (before Windows 10) is driven through the console API instead.
 void output_start();
 
 // ---- input.cpp: the keys ---------------------------------------------------------
