@@ -146,13 +146,10 @@ class KillingAStoppedJob(ShellTest):
         self.shell.type_line("sleep 0.5; echo pid=$(jobs -p %%1); %s" % self.shell.save("stty -g", "after"))
         pid = int(self.shell.wait_for_line("pid=", "the job's pid")[4:])
         self.assertEqual(process_state(pid), "T")
-        self.assertEqual(self.shell.file("after"), self.shell.file("before"))
+        self.assertEqual(self.shell.take("after"), self.shell.file("before"))
         self.shell.type_line("fg")
-        moved = self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the display again")
-        self.terminal.wait_for(lambda lines: lines[0] != moved[0] and NORMAL_ROW.match(lines[0]),
-                               what="the clock to go on")
-        self.terminal.send("q")
-        self.terminal.wait_for(lambda lines: lines[2].startswith("$ q"), what="the key left for the shell")
+        self.wait_for_moving_rows()
+        self.end_with_a_key()
 
 
 class StartedInTheBackground(unittest.TestCase):
