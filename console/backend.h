@@ -2,7 +2,10 @@
 // code calls these and each returns to it: none acts on a note or calls the
 // shared code back. The platform records what happens in the notes of
 // console/notes.h, and every wait of its own returns as soon as something
-// has been noted since the shared console last acted (noted_since_acting).
+// has been noted since the shared console last acted (noted_since_acting),
+// but for two of the Windows console's, which a note does not cut short: its
+// sleep of the display's waits and its write of the screen (a break noted
+// meanwhile is acted on at the next line end, within a pass).
 #pragma once
 
 #include <cstddef>
@@ -16,9 +19,20 @@
 // Takes over the break key and the signals, and finds the terminal.
 void backend_start();
 
+// What is settled when the terminal is taken, and read again each time it
+// is taken again.
+struct TerminalFacts {
+    std::string_view line_end; // what brings the cursor to column 1 of the next row
+    bool keys_whole;           // keys come whole from the platform, not as bytes
+    bool keyboard_utf8;        // the keyboard's bytes are UTF-8
+};
+
 // Reads the terminal as it is now (its modes, what ends a row on it, its
-// size) and takes the display's modes; what was found is kept to give back.
-void backend_take_terminal();
+// keyboard, its size) and takes the display's modes; the modes found are
+// kept to give back. Where the display's modes were never given back (the
+// program stopped by SIGSTOP, or continued without a stop), modes that
+// another program set meanwhile are the ones to give back from then on.
+TerminalFacts backend_take_terminal();
 
 // Gives back everything as it was found: the terminal's modes, the break
 // key's and the signals' handling, the timer.
@@ -41,24 +55,16 @@ bool backend_in_background();
 void backend_give_back_modes();
 
 // Stops the program with signo's default action and returns once it is
-// continued; false when the stop cannot happen (an orphaned job, a stop
-// signal inherited as ignored).
+// continued, or at once where the stop does not happen (an orphaned job,
+// which the system does not stop); false where signo is inherited as
+// ignored.
 bool backend_stop(int signo);
 
 // Stops as a background job does when it would touch the terminal, until
-// continued; false when that stop cannot happen.
+// continued; false where that stop cannot happen (its signal ignored).
 bool backend_stop_in_background();
 
-// After a continue: takes the display's modes again, over the modes the
-// terminal has now. True when those are another program's, set while this
-// one was stopped without giving its own back (SIGSTOP): they are the ones
-// to give back from now on, and the screen was that program's meanwhile.
-bool backend_take_modes_after_stop();
-
 // ---- the screen ----------------------------------------------------------------
-
-// What ends a row on this output.
-std::string_view backend_line_end();
 
 struct ScreenSize {
     int columns;
@@ -89,9 +95,6 @@ void backend_report(std::string_view what, long error);
 
 // ---- the keys ----------------------------------------------------------------
 
-// Whether the keyboard sends UTF-8, as the terminal tells.
-bool backend_keyboard_sends_utf8();
-
 enum class KeyByte { read, burst_over, ended, noted };
 
 // One byte of keyboard input. first: waits for it; otherwise takes only
@@ -108,10 +111,7 @@ struct WholeKey {
 
 enum class KeyEnd { key, noted, ended };
 
-// Whether the keys come whole from the platform rather than as bytes.
-bool backend_reads_whole_keys();
-
-// Waits for one whole key and reads it.
+// Waits for one whole key and reads it, where keys come whole.
 KeyEnd backend_read_whole_key(WholeKey& key);
 
 // Whether the platform holds a key, or the end of input, not read yet.

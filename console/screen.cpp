@@ -6,6 +6,7 @@
 namespace {
 
 std::string collected;
+std::string_view line_end = "\r\n";
 bool display_begun;
 bool redraw_due;
 bool size_known;
@@ -15,6 +16,11 @@ constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J";
 
 } // namespace
 
+void screen_take_facts(const TerminalFacts& facts)
+{
+    line_end = facts.line_end;
+}
+
 void screen_write(std::string_view text)
 {
     collected.append(text);
@@ -22,7 +28,7 @@ void screen_write(std::string_view text)
 
 void screen_end_line()
 {
-    collected += backend_line_end();
+    collected += line_end;
 }
 
 void screen_clear()
@@ -66,10 +72,10 @@ void screen_discard()
 void screen_line_now(std::string_view text)
 {
     collected.assign(text);
-    collected += backend_line_end();
+    collected += line_end;
 }
 
-void screen_redraw_all()
+void screen_mark_clear_due()
 {
     if (display_begun)
         redraw_due = true;
@@ -79,7 +85,7 @@ void screen_take_size(bool resize_noted)
 {
     const ScreenSize now = backend_screen_size(resize_noted);
     if (size_known && (now.columns != size.columns || now.rows != size.rows))
-        screen_redraw_all();
+        screen_mark_clear_due();
     size = now;
     size_known = true;
 }

@@ -7,6 +7,9 @@
 
 #include "console/backend.h"
 
+// What ends a row, as the terminal taken says.
+void screen_take_facts(const TerminalFacts& facts);
+
 // Collects text at the cursor.
 void screen_write(std::string_view text);
 
@@ -32,11 +35,11 @@ void screen_discard();
 // key's "^C".
 void screen_line_now(std::string_view text);
 
-// The screen no longer shows the display as drawn: another job had it.
-// Once the display has begun, the next cursor move clears the screen first,
-// so the rows stand alone again; before that the banner stays, to be
-// cleared by the start.
-void screen_redraw_all();
+// The screen may no longer show the display as drawn: another job had it,
+// or its size changed. Marks a clear as due: once the display has begun,
+// the next cursor move clears the screen first, so the rows stand alone
+// again; before that the banner stays, to be cleared by the start.
+void screen_mark_clear_due();
 
 // Takes the screen's size (resize_noted: a change of it was noted); a size
 // other than the one before draws the display anew, since a terminal wraps,

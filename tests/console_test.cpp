@@ -39,11 +39,22 @@ TEST_F(Screen, ARowGoesInOneSendAtItsLineEnd)
     console_write("10:15:41.31");
     EXPECT_TRUE(sends().empty());
     console_end_line();
-    // From a string: g++ 12 warns falsely (-Wrestrict) on a literal here.
+    EXPECT_EQ(sends(), (Texts{"\x1b[HIt is now 10:15:41.31\r\n"}));
+}
+
+TEST_F(Screen, WhatEndsARowIsReadAgainEachTimeTheTerminalIsTakenAgain)
+{
+    // Another program changed the output's modes while the display was
+    // stopped: after the continue the rows end as the terminal now says.
+    // (From a string: g++ 12 warns falsely (-Wrestrict) on a literal here.)
     backend.line_end = std::string("\n");
-    console_write("next");
+    console_write("before");
     console_end_line();
-    EXPECT_EQ(sends(), (Texts{"\x1b[HIt is now 10:15:41.31\r\n", "next\n"}));
+    note_continue();
+    wait_ms(7);
+    console_write("after");
+    console_end_line();
+    EXPECT_EQ(sends(), (Texts{"before\r\n", "after\n"}));
 }
 
 TEST_F(Screen, ClearBlanksAndGoesHomeAtOnce)
@@ -95,10 +106,10 @@ void write_rows()
 TEST_F(Screen, ARedrawClearsOnceBeforeTheNextRowsAndTheStartsClearTakesItsPlace)
 {
     // Noted before the display's clear, it is that clear.
-    screen_redraw_all();
+    screen_mark_clear_due();
     console_clear();
     write_rows();
-    screen_redraw_all();
+    screen_mark_clear_due();
     write_rows();
     write_rows();
     EXPECT_EQ(sends(), (Texts{clear, "\x1b[Hrow 1\r\n", "row 2\r\n", std::string(clear) + "\x1b[Hrow 1\r\n",
@@ -251,39 +262,45 @@ protected:
     }
 };
 
-// Each of the console's operations, as the clock display makes them.
-const std::vector<std::tuple<const char*, std::function<void()>>> operations = {
-    {"line end", [] { console_write("row"); console_end_line(); }},
-    {"key read", [] { key_read(); }},
-    {"the end", [] { console_finish(0); }},
-    {"key test", [] { key_waiting(); }},
-    {"wait", [] { wait_ms(7); }},
-    {"goto", [] { console_goto(1, 1); }},
-    {"clear", [] { console_clear(); }},
+// Each of the console's operations, as the clock display makes them, and
+// whether it acts on the break key and on the signals.
+struct Operation {
+    const char* name;
+    std::function<void()> run;
+    bool acts_on_break;
+    bool acts_on_signals;
+};
+
+const std::vector<Operation> operations = {
+    {"line end", [] { console_write("row"); console_end_line(); }, true, true},
+    {"key read", [] { key_read(); }, true, true},
+    {"the end", [] { console_finish(0); }, true, true},
+    {"key test", [] { key_waiting(); }, false, true},
+    {"wait", [] { wait_ms(7); }, false, true},
+    {"goto", [] { console_goto(1, 1); }, false, false},
+    // (A clear acts on them as its write does, as a wait.)
+    {"clear", [] { console_clear(); }, false, true},
 };
 
 TEST_F(Acting, TheBreakKeyAtALineEndAKeyReadAndTheEndAndNowhereElse)
 {
-    // (operation, whether it acts on the break)
-    const std::vector<bool> acts = {true, true, true, false, false, false, false};
-    for (std::size_t i = 0; i < operations.size(); ++i) {
-        const auto& [name, operation] = operations[i];
+    for (const Operation& operation : operations) {
         SetUp();
         backend.bursts = {"k"};
         note(notes.break_key);
-        const int status = status_of(operation);
-        if (!acts[i]) {
-            EXPECT_EQ(status, -1) << name;
-            EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "send:^C\r\n"), 0) << name;
+        const int status = status_of(operation.run);
+        if (!operation.acts_on_break) {
+            EXPECT_EQ(status, -1) << operation.name;
+            EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "send:^C\r\n"), 0) << operation.name;
             // Acted on at the next line end all the same.
-            EXPECT_EQ(status_of(std::get<1>(operations[0])), 255) << name;
+            EXPECT_EQ(status_of(operations[0].run), 255) << operation.name;
             continue;
         }
-        EXPECT_EQ(status, 255) << name;
-        ASSERT_GE(backend.calls.size(), 3u) << name;
+        EXPECT_EQ(status, 255) << operation.name;
+        ASSERT_GE(backend.calls.size(), 3u) << operation.name;
         EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 3, backend.calls.end()),
                   (Texts{"discard typed keys", "send:^C\r\n", "give back"}))
-            << name;
+            << operation.name;
     }
 }
 
@@ -334,18 +351,15 @@ TEST_F(Acting, InTheBackgroundTheBreakKeyOnlyEnds)
     EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "send:^C\r\n"), 0);
 }
 
-TEST_F(Acting, ASignalThatEndsTheProgramAtEveryPointButAGotoOrAClear)
+TEST_F(Acting, ASignalThatEndsTheProgramAtEveryPointButAGoto)
 {
-    // (A clear acts on them as its write does, as a wait.)
-    const std::vector<bool> acts = {true, true, true, true, true, false, true};
-    for (std::size_t i = 0; i < operations.size(); ++i) {
-        const auto& [name, operation] = operations[i];
+    for (const Operation& operation : operations) {
         SetUp();
         backend.bursts = {"k"};
         note(notes.ending, terminate);
-        EXPECT_EQ(status_of(operation), acts[i] ? 128 + terminate : -1) << name;
-        if (acts[i]) {
-            EXPECT_EQ(backend.calls.back(), "give back") << name;
+        EXPECT_EQ(status_of(operation.run), operation.acts_on_signals ? 128 + terminate : -1) << operation.name;
+        if (operation.acts_on_signals) {
+            EXPECT_EQ(backend.calls.back(), "give back") << operation.name;
         }
     }
 }
@@ -354,33 +368,59 @@ TEST_F(Acting, AStopGivesTheModesBackAndTheContinueDrawsTheDisplayAnew)
 {
     note(notes.stop, terminal_stop);
     EXPECT_EQ(status_of([] { key_waiting(); }), -1);
-    EXPECT_EQ(backend.calls, (Texts{"give back modes", "stop " + std::to_string(terminal_stop), "take modes after stop"}));
+    EXPECT_EQ(backend.calls, (Texts{"give back modes", "stop " + std::to_string(terminal_stop), "take terminal"}));
     backend.calls.clear();
     write_rows();
     EXPECT_EQ(sends().front(), std::string(clear) + "\x1b[Hrow 1\r\n");
     EXPECT_EQ(backend.calls.front(), "size") << "its size is asked again";
 }
 
-TEST_F(Acting, AContinueDrawsAnewOnlyWhereAnotherProgramHadTheTerminal)
+TEST_F(Acting, AnyContinueDrawsTheDisplayAnewOnceBeforeTheNextRows)
 {
-    // (whether another program's modes were found, whether drawn anew)
-    for (const bool anothers : {false, true}) {
+    // Stopped by SIGSTOP, which it cannot see, the program may find the
+    // modes as it left them (mksh and fish give a job its own modes back at
+    // fg) with the shell's notice on the screen all the same: every continue
+    // costs a clear, and a storm of them one before the next rows.
+    for (int continues : {1, 3}) {
         SetUp();
-        backend.modes_were_anothers = anothers;
-        note(notes.continued);
-        key_waiting();
+        for (int i = 0; i < continues; ++i) {
+            note_continue();
+            key_waiting();
+        }
         write_rows();
-        EXPECT_EQ(sends().front(), std::string(anothers ? clear : "") + "\x1b[Hrow 1\r\n") << anothers;
+        write_rows();
+        EXPECT_EQ(sends(), (Texts{std::string(clear) + "\x1b[Hrow 1\r\n", "row 2\r\n", "\x1b[Hrow 1\r\n", "row 2\r\n"}))
+            << continues;
+        EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "take terminal"), continues) << continues;
     }
 }
 
-TEST_F(Acting, AStopThatCannotHappenLeavesTheDisplayAsItIs)
+TEST_F(Acting, AStopThatCannotHappenTakesTheModesAgainAndLeavesTheDisplayAsItIs)
 {
     backend.stop_happens = false;
     note(notes.stop, terminal_stop);
     key_waiting();
     write_rows();
     EXPECT_EQ(sends().front(), "\x1b[Hrow 1\r\n");
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "take terminal"), 1);
+}
+
+TEST_F(Acting, AStopNotedBeforeAContinueIsDroppedWithIt)
+{
+    // SIGTSTP and SIGCONT in pairs from outside: the kernel drops a stop
+    // still pending when SIGCONT comes, and so does the note of it.
+    for (int pairs = 0; pairs < 5; ++pairs) {
+        note(notes.stop, terminal_stop);
+        note_continue();
+    }
+    key_waiting();
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "stop " + std::to_string(terminal_stop)), 0);
+    // A stop noted after the continue is a stop.
+    backend.calls.clear();
+    note_continue();
+    note(notes.stop, terminal_stop);
+    key_waiting();
+    EXPECT_EQ(backend.calls, (Texts{"give back modes", "stop " + std::to_string(terminal_stop), "take terminal"}));
 }
 
 TEST_F(Acting, StartedInTheBackgroundItStopsUntilFgBeforeTakingTheTerminal)
@@ -390,6 +430,52 @@ TEST_F(Acting, StartedInTheBackgroundItStopsUntilFgBeforeTakingTheTerminal)
     console_start();
     EXPECT_EQ(backend.calls, (Texts{"start", "stop in background", "take terminal"}));
     EXPECT_FALSE(notes.continued);
+}
+
+TEST_F(Acting, InTheBackgroundWithoutItsStopItWaitsUntilFgTouchingNothing)
+{
+    // SIGTTOU ignored: the stop of a job in the background cannot happen,
+    // so it looks again and again, and writes nothing and takes nothing
+    // until fg gives it the terminal. At the start, and after a continue.
+    for (const bool at_the_start : {true, false}) {
+        SetUp();
+        backend.in_background = true;
+        backend.background_stop_happens = false;
+        int looks = 0;
+        backend.meanwhile = [&looks](const std::string& where) {
+            if (where == "wait for note" && ++looks == 3)
+                backend.in_background = false; // fg
+        };
+        if (at_the_start) {
+            console_start();
+        } else {
+            note_continue();
+            console_write("row");
+            console_end_line();
+        }
+        const Texts looking{"stop in background", "wait for note"};
+        Texts expected = at_the_start ? Texts{"start"} : Texts{};
+        for (int i = 0; i < 3; ++i)
+            expected.insert(expected.end(), looking.begin(), looking.end());
+        expected.emplace_back("take terminal");
+        // The row noted with the continue goes only after fg.
+        if (!at_the_start)
+            expected.emplace_back("send:row\r\n");
+        EXPECT_EQ(backend.calls, expected) << at_the_start;
+    }
+}
+
+TEST_F(Acting, ABreakNotedWhileStoppedInTheBackgroundEndsItWithoutAWordAtBg)
+{
+    backend.in_background = true;
+    backend.fg_continues = false;
+    backend.meanwhile = [](const std::string& where) {
+        if (where == "stop in background")
+            note(notes.break_key);
+    };
+    note_continue();
+    EXPECT_EQ(status_of([] { wait_ms(7); }), 255);
+    EXPECT_EQ(backend.calls, (Texts{"stop in background", "give back"}));
 }
 
 TEST_F(Acting, AFailedWriteIsReportedWithStatus1)

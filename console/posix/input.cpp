@@ -37,12 +37,7 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
     }
 }
 
-// A terminal's keys come as bytes.
-bool backend_reads_whole_keys()
-{
-    return false;
-}
-
+// A terminal's keys come as bytes: never asked for whole.
 KeyEnd backend_read_whole_key(WholeKey&)
 {
     return KeyEnd::ended;
@@ -54,10 +49,11 @@ bool backend_key_waiting()
         return false;
     // A terminal that went away is no key when the rows go to it: the next
     // row's write finds it gone and says so, or its SIGHUP ends the
-    // program. Asked only when the terminal has something to say, so no
+    // program. Where they go elsewhere, its end is the end of the keys, as
+    // a pipe's is. Asked only when the terminal has something to say, so no
     // pass pays for it.
     int waiting = 0;
-    return !input_is_terminal() || !output_is_terminal() || ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0;
+    return !keyboard_is_the_screen() || ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0;
 }
 
 void backend_discard_typed_keys()

@@ -33,9 +33,10 @@ void ask_screen_size()
 
 } // namespace
 
-void output_start()
+std::string_view output_start()
 {
     output_to_terminal = isatty(STDOUT_FILENO) == 1;
+    line_end = "\r\n";
     termios modes{};
     if (output_to_terminal && tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST)) {
         // A line feed that the terminal turns into both (ONLCR) goes alone.
@@ -47,16 +48,12 @@ void output_start()
             line_end = "\x1b" "E";
     }
     ask_screen_size();
+    return line_end;
 }
 
 bool output_is_terminal()
 {
     return output_to_terminal;
-}
-
-std::string_view backend_line_end()
-{
-    return line_end;
 }
 
 ScreenSize backend_screen_size(bool resize_noted)

@@ -4,9 +4,10 @@
 
 #include <csignal>
 #include <ctime>
+#include <string_view>
 
 // ---- console.cpp: the console's life ----------------------------------------
-// backend_start, backend_take_terminal, backend_give_back.
+// backend_start, backend_take_terminal, backend_give_back, backend_exit.
 
 // ---- signals.cpp: the signals taken, and their notes -------------------------
 // backend_die_of.
@@ -23,15 +24,20 @@ void unblock_signal(int signo);
 // backend_stop, backend_stop_in_background.
 
 // ---- modes.cpp: the terminal's modes -----------------------------------------
-// backend_keyboard_sends_utf8, backend_give_back_modes,
-// backend_take_modes_after_stop, backend_in_background.
+// backend_give_back_modes, backend_in_background.
 
 // Picks the terminal whose modes to take: standard input, or the output's
 // terminal when the keys come from a pipe.
 void find_terminal();
-// Reads the modes to give back, and takes the display's.
+// Reads the modes to give back, and takes the display's; where the
+// display's were never given back, only another program's modes, unlike
+// them, take the place of those found before.
 void take_modes();
 bool input_is_terminal();
+// Whether the keys and the rows are the same terminal.
+bool keyboard_is_the_screen();
+// Whether the keyboard's bytes are UTF-8, as the modes found say.
+bool keyboard_sends_utf8();
 // Puts the found modes back from a signal handler. Async-signal-safe.
 void restore_modes_in_handler();
 
@@ -39,14 +45,15 @@ void restore_modes_in_handler();
 // backend_line_end, backend_screen_size, backend_send,
 // backend_note_may_follow, backend_report.
 
-// Reads what ends a row on the output, and the screen's size.
-void output_start();
+// Reads what ends a row on the output, which it returns, and the screen's
+// size.
+std::string_view output_start();
 bool output_is_terminal();
 
 // ---- input.cpp: the keys' bytes ----------------------------------------------
 // backend_read_key_byte, backend_key_waiting, backend_discard_typed_keys,
-// backend_note_may_follow_end_of_input (and, for keys read whole, which a
-// terminal never sends, backend_reads_whole_keys, backend_read_whole_key).
+// backend_note_may_follow_end_of_input (and backend_read_whole_key, which
+// is never asked for: a terminal's keys come as bytes).
 
 // ---- waits.cpp: waits that end when something is noted -----------------------
 // backend_deadline_in, backend_wait_until, backend_wait_for_note.

@@ -83,11 +83,6 @@ void output_start()
         found_attributes = info.wAttributes;
 }
 
-std::string_view backend_line_end()
-{
-    return "\r\n";
-}
-
 // The console notes no change of its window's size: it is asked.
 ScreenSize backend_screen_size(bool)
 {
