@@ -171,8 +171,9 @@ protected:
 
 TEST_F(Keys, SplitsBurstsIntoKeysAndTwoPartKeys)
 {
+    // (Alt-Esc is whole: a cursor key sent after it is keys of its own.)
     backend.bursts = {"ab", "\x1b[A", "\x1b", "\x1bx", "\x1b\x1b[B"};
-    EXPECT_EQ(keys(), (std::vector<std::string>{"a", "b", "0+A", "\x1b", "0+x", "0+B"}));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"a", "b", "0+A", "\x1b", "0+x", "0+\x1b", "[", "B"}));
 }
 
 TEST_F(Keys, TheStartKeyTakesOnlyItsOwnBytesAndLeavesTheNextKeyUnread)
@@ -216,26 +217,103 @@ TEST_F(Keys, TheStartKeyTakesOnlyItsOwnBytesAndLeavesTheNextKeyUnread)
     }
 }
 
-TEST_F(Keys, AnEscapeSequenceCutByTheEndOfItsBurstIsSeveralKeys)
+TEST_F(Keys, AnEscapeSequenceCutByTheEndOfItsBurstIsOneKeyAndWhatFollowsOthers)
 {
     backend.bursts = {"\x1b[", "1~"};
-    EXPECT_EQ(keys(), (std::vector<std::string>{"\x1b", "[", "1", "~"}));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"0+[", "1", "~"}));
 }
 
-TEST_F(Keys, BytesReadAheadWaitUntilTakenAndTheBreakDiscardsThem)
+TEST_F(Keys, ABrokenSequenceIsOneKeyWhosePartTheBreakDiscards)
 {
-    // A sequence broken within its burst: Esc is the key, and the bytes
-    // read after it wait.
-    backend.bursts = {"\x1b[1\x01"};
+    // Broken within its burst by a byte that no sequence has: every byte
+    // read is the key's, the last its second part.
+    backend.bursts = {"\x1b[1\x01r"};
     char key = 'x';
     ASSERT_EQ(key_from_bytes(key, true), KeyEnd::key);
-    EXPECT_EQ(key, '\x1b');
+    EXPECT_EQ(key, 0);
     EXPECT_TRUE(keys_waiting());
     keys_discard();
     EXPECT_FALSE(keys_waiting());
-    backend.bursts = {"r"};
     ASSERT_EQ(key_from_bytes(key, true), KeyEnd::key);
     EXPECT_EQ(key, 'r');
+}
+
+// Every burst of up to four bytes of those that matter, each byte read
+// through the splitter as from a terminal, from a keyboard that sends UTF-8
+// and from one that does not: the start key's read takes from the terminal
+// only bytes that the key it returns holds, and leaves the rest unread.
+// And a real key, whatever follows it in its burst, is taken whole and
+// alone, but where the splitter's rule (console/key_scan.h) says the bytes
+// are ambiguous: a lone Esc followed by anything is Alt with it, and Esc [
+// and Esc O (Alt-[ and Alt-O) followed by anything are read as sequences.
+TEST_F(Keys, TheStartKeysReadTakesOnlyTheBytesOfTheKeyItReturnsFromEveryBurst)
+{
+    const std::string alphabet = "\x1b[O15;~Ax\xc3\xe2\xf0\xa9\x82\xe9";
+    // Real keys: (bytes, from a UTF-8 keyboard only, from a Latin-1 one only)
+    struct RealKey {
+        std::string bytes;
+        bool utf8_only;
+        bool latin1_only;
+    };
+    const std::vector<RealKey> real_keys = {
+        {"A", false, false},           {"x", false, false},         {"1", false, false},
+        {";", false, false},           {"~", false, false},         {"[", false, false},
+        {"O", false, false},           {"\x1b\x1b", false, false},  {"\x1b" "A", false, false},
+        {"\x1bx", false, false},        {"\x1b" "1", false, false},   {"\x1b~", false, false},
+        {"\x1b[A", false, false},       {"\x1b[1~", false, false},    {"\x1b[5~", false, false},
+        {"\x1b[;A", false, false},      {"\x1bOA", false, false},     {"\x1bOx", false, false},
+        {"\x1b[[A", false, false},      {"\xc3\xa9", true, false},    {"\xe2\x82\x82", true, false},
+        {"\x1b\xc3\xa9", true, false}, {"\xe9", false, true},       {"\xc3", false, true},
+        {"\xa9", false, true},          {"\x1b\xe9", false, true},
+    };
+    // Reads the start key of burst; how many bytes it took.
+    const auto read_start_key = [](const std::string& burst, bool utf8) -> std::size_t {
+        reset_backend();
+        backend.bursts = {burst};
+        char key = 'x';
+        EXPECT_EQ(key_from_bytes(key, utf8), KeyEnd::key) << testing::PrintToString(burst);
+        char second = 0;
+        keys_take_second_part(second);
+        const std::string unread = backend.bursts.empty() ? "" : backend.bursts.front();
+        // Nothing taken from the terminal stays read and unreturned.
+        EXPECT_FALSE(keys_waiting()) << testing::PrintToString(burst) << " utf8 " << utf8;
+        EXPECT_EQ(burst.substr(burst.size() - unread.size()), unread) << testing::PrintToString(burst);
+        EXPECT_GE(burst.size() - unread.size(), 1u) << testing::PrintToString(burst);
+        return burst.size() - unread.size();
+    };
+    std::vector<std::string> bursts{""};
+    std::size_t walked = 0;
+    for (std::size_t length = 1; length <= 4; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& burst : bursts)
+            for (const char byte : alphabet)
+                longer.push_back(burst + byte);
+        bursts = longer;
+        for (const std::string& burst : bursts)
+            for (const bool utf8 : {true, false}) {
+                read_start_key(burst, utf8);
+                ++walked;
+                if (HasFailure())
+                    return;
+            }
+    }
+    EXPECT_EQ(walked, 2u * (15 + 15 * 15 + 15 * 15 * 15 + 15 * 15 * 15 * 15));
+    for (const RealKey& real : real_keys)
+        for (const bool utf8 : {true, false}) {
+            if ((real.utf8_only && !utf8) || (real.latin1_only && utf8))
+                continue;
+            std::vector<std::string> rests{""};
+            for (std::size_t more = 0; real.bytes.size() + more < 6; ++more) {
+                for (const std::string& rest : rests)
+                    EXPECT_EQ(read_start_key(real.bytes + rest, utf8), real.bytes.size())
+                        << testing::PrintToString(real.bytes + rest) << " utf8 " << utf8;
+                std::vector<std::string> longer;
+                for (const std::string& rest : rests)
+                    for (const char byte : alphabet)
+                        longer.push_back(rest + byte);
+                rests = longer;
+            }
+        }
 }
 
 // ---- where the notes are acted on ---------------------------------------------
