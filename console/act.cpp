@@ -98,6 +98,9 @@ void act_on_job(JobEvent event, int signo)
 void act_on_signals()
 {
     for (;;) {
+        // Each turn acts on what has been noted so far: a wait made on the
+        // way (in the background) ends only for what comes after.
+        notes.count_acted_on = notes.count;
         if (const int signo = notes.ending)
             act_on_ending(signo);
         if (const int signo = take(notes.stop))

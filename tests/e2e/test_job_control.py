@@ -210,13 +210,13 @@ class WithAStopSignalIgnored(ShellTest):
                              % (self.shell.save("jobs -p %1", "pid"), self.shell.save("stty -g", "background"),
                                 shlex.quote(self.shell.path("go"))))
         pid = int(self.shell.file("pid"))
-        # Not stopped, and not a byte written while the shell has the
-        # terminal: for as long as ten passes would take, twice.
+        # Not stopped but asleep, and not a byte written while the shell has
+        # the terminal: for as long as ten passes would take, twice.
         for _ in range(2):
             written = bytes_written(pid)
             time.sleep(10 * 0.0072)
             self.assertEqual(bytes_written(pid), written, "written in the background")
-            self.assertNotEqual(process_state(pid), "T")
+            wait_for_state(pid, lambda state: state == "S", what="the job to wait asleep in the background")
         self.assertEqual(self.shell.file("background"), self.shell.file("before"))
         open(self.shell.path("go"), "w").close()
         # fg sends a running job no SIGCONT: the program finds the terminal
