@@ -81,9 +81,12 @@ void act_on_job(JobEvent event, int signo)
         if (notes.break_key)
             act_on_break(); // the terminal is another's: without a word
         // fg continues a job that stopped; one that cannot stop (SIGTTOU
-        // ignored) looks again after a while.
-        if (!backend_stop_in_background())
+        // ignored) looks again after a while, or as soon as something more
+        // is noted: what was noted until now has been looked at.
+        if (!backend_stop_in_background()) {
+            notes.count_acted_on = notes.count;
             backend_wait_for_note(background_look_ms);
+        }
         break;
     }
 }
@@ -98,9 +101,6 @@ void act_on_job(JobEvent event, int signo)
 void act_on_signals()
 {
     for (;;) {
-        // Each turn acts on what has been noted so far: a wait made on the
-        // way (in the background) ends only for what comes after.
-        notes.count_acted_on = notes.count;
         if (const int signo = notes.ending)
             act_on_ending(signo);
         if (const int signo = take(notes.stop))
