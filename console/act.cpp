@@ -16,6 +16,9 @@ constexpr int grace_ms = 250;
 // given it the terminal: fg sends a running job no SIGCONT.
 constexpr int background_look_ms = 50;
 
+// The longest the break's "^C" waits for an output that takes nothing.
+constexpr int caret_c_ms = 500;
+
 // ---- the job ------------------------------------------------------------------
 
 enum class Job {
@@ -116,6 +119,8 @@ void act_on_signals()
 
 [[noreturn]] void act_on_break()
 {
+    // Taken: a second break while the "^C" waits ends the program at once.
+    notes.break_key = false;
     keys_discard();
     screen_discard();
     // In the background the terminal, its input and its screen are the
@@ -123,11 +128,20 @@ void act_on_signals()
     // not have been acted on yet: the terminal is asked.)
     if (job == Job::foreground && !backend_in_background()) {
         backend_discard_typed_keys();
+        // The rows still queued for a slow terminal are stale.
+        backend_discard_output();
         screen_line_now("^C");
-        // A "^C" that cannot be written is no error of its own: the break
-        // ends the program all the same, and says nothing of the write.
-        while (screen_send().how == Sent::noted)
-            act_on_notes(Point::wait);
+        // Written if the output takes it soon; one that cannot be written
+        // is no error of its own: the break ends the program all the same,
+        // and says nothing of the write.
+        const Deadline deadline = backend_deadline_in(caret_c_ms);
+        for (;;) {
+            notes.count_acted_on = notes.count;
+            if (const int signo = notes.ending)
+                act_on_ending(signo);
+            if (notes.break_key || screen_send(&deadline).how != Sent::noted)
+                break;
+        }
     }
     backend_give_back();
     backend_exit(255);
@@ -164,6 +178,7 @@ void act_on_notes(Point point)
     case Point::line_end:
     case Point::key_read:
     case Point::end:
+    case Point::blocked_write:
         if (notes.break_key)
             act_on_break();
         act_on_signals();
@@ -188,11 +203,21 @@ void send_collected()
 {
     for (;;) {
         const Sent sent = screen_send();
-        if (sent.how == Sent::all)
+        switch (sent.how) {
+        case Sent::all:
             return;
-        if (sent.how == Sent::failed)
+        case Sent::stalled:
+            // The terminal takes nothing and a key waits: the key test ends
+            // the display after this pass, the rest unsent.
+            return;
+        case Sent::failed:
             act_on_failed_write(sent.error);
-        act_on_notes(Point::wait);
+        case Sent::noted:
+            // A row the output takes nothing of is not shown soon, perhaps
+            // never: the break is not kept waiting for it.
+            act_on_notes(sent.blocked ? Point::blocked_write : Point::wait);
+            break;
+        }
     }
 }
 

@@ -15,6 +15,9 @@
 //   key test     the signals; never the break key
 //   wait         a pause of the display, a write the terminal is slow to
 //                take: the signals; never the break key
+//   blocked      a write the output takes nothing of (a full terminal, a
+//   write        pipe no one reads): the break key, then the signals, since
+//                the row may never be shown
 //   rows         before the cursor moves or the screen is cleared: the size
 //   end          when the program ends: the break key, then the signals
 //   failed write the signals, then the break key, which outrank the error
@@ -53,7 +56,7 @@
 // which the system ends the program within moments, whatever it does.
 #pragma once
 
-enum class Point { start, line_end, key_read, key_test, wait, rows, end, failed_write };
+enum class Point { start, line_end, key_read, key_test, wait, blocked_write, rows, end, failed_write };
 
 void act_on_notes(Point point);
 

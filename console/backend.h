@@ -75,15 +75,36 @@ struct ScreenSize {
 // was last asked; a platform that notes none asks as often as it sees fit.
 ScreenSize backend_screen_size(bool resize_noted);
 
+// A moment of the platform's monotonic clock.
+struct Deadline {
+    std::int64_t nanoseconds;
+};
+
 struct Sent {
     std::size_t count; // bytes sent
-    enum How { all, noted, failed } how;
+    // stalled: the output took nothing more while a key was waiting
+    // (key_ends) or until the deadline.
+    enum How { all, noted, failed, stalled } how;
     long error; // the system's code, when failed
+    // Noted or stalled while the output was taking nothing at all (a full
+    // terminal, a pipe no one reads), not merely draining.
+    bool blocked = false;
 };
 
 // Sends bytes, as many as it can until something is noted or the output
-// fails.
-Sent backend_send(std::string_view bytes);
+// fails. Where it can, it keeps little queued on a terminal that is slow to
+// take it (about two passes of rows), waiting for the queue to drain, and
+// waits for a terminal that takes nothing without being stuck in a write,
+// watching the keyboard: key_ends, a key typed then ends the send; a
+// deadline ends it then. (The Windows console's write, and a write to a
+// pipe or a file, cannot be watched: they take what they take.)
+Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadline);
+
+// Throws away what the terminal holds and has not yet shown, as the
+// system's own break does, where it has stopped taking the rows (the last
+// send waited for it) and its modes let a break do so (no noflsh); whether
+// it did.
+bool backend_discard_output();
 
 // Whether a write that failed with error may be followed by a note of the
 // same cause (a hang-up's SIGHUP, the Ctrl-C of the pipeline it writes to).
@@ -115,7 +136,10 @@ enum class KeyEnd { key, noted, ended };
 KeyEnd backend_read_whole_key(WholeKey& key);
 
 // Whether the platform holds a key, or the end of input, not read yet.
-// Never waits, consumes nothing.
+// Never waits, consumes nothing. Where the last wait or send watched the
+// keyboard and saw no key, that is the answer: a key typed since (in the
+// moment a pass takes to write its rows) is found by the next wait, and
+// ends the display after the next pass.
 bool backend_key_waiting();
 
 // Throws away what has been typed and not read: the break key's.
@@ -127,14 +151,12 @@ bool backend_note_may_follow_end_of_input();
 
 // ---- the waits ----------------------------------------------------------------
 
-// A moment of the platform's monotonic clock.
-struct Deadline {
-    std::int64_t nanoseconds;
-};
-
 Deadline backend_deadline_in(int ms);
 
-// Waits until the deadline; false when a note cut the wait short.
+// Waits until the deadline; false when a note cut the wait short. Where it
+// can, the wait watches the keyboard too, so that the key test after it
+// need not look again: a key typed meanwhile ends only the watching, and
+// the rest is waited.
 bool backend_wait_until(Deadline deadline);
 
 // Waits at most ms for something to be noted.

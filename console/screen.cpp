@@ -6,6 +6,10 @@
 namespace {
 
 std::string collected;
+// The display's last pass, from the cursor's move home: drawn anew at an end
+// that throws away what the terminal held.
+std::string pass;
+bool stalled;
 std::string_view line_end = "\r\n";
 bool display_begun;
 bool redraw_due;
@@ -24,11 +28,13 @@ void screen_take_facts(const TerminalFacts& facts)
 void screen_write(std::string_view text)
 {
     collected.append(text);
+    pass.append(text);
 }
 
 void screen_end_line()
 {
     collected += line_end;
+    pass += line_end;
 }
 
 void screen_clear()
@@ -48,6 +54,7 @@ void screen_goto(int column, int row)
         return;
     if (column == 1 && row == 1) {
         collected += "\x1b[H";
+        pass = "\x1b[H";
         return;
     }
     char sequence[32];
@@ -55,13 +62,23 @@ void screen_goto(int column, int row)
     collected.append(sequence, static_cast<std::size_t>(length));
 }
 
-Sent screen_send()
+Sent screen_send(const Deadline* deadline)
 {
     if (collected.empty())
         return {0, Sent::all, 0};
-    const Sent sent = backend_send(collected);
+    const Sent sent = backend_send(collected, display_begun && deadline == nullptr, deadline);
     collected.erase(0, sent.count);
+    stalled = sent.how == Sent::stalled;
     return sent;
+}
+
+void screen_end_stalled()
+{
+    if (!stalled || !backend_discard_output())
+        return;
+    collected = clear_sequence;
+    collected += pass;
+    screen_send();
 }
 
 void screen_discard()

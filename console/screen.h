@@ -24,9 +24,18 @@ void screen_clear();
 // drawn anew; a position off the screen moves nothing.
 void screen_goto(int column, int row);
 
-// Sends what has been collected, as far as it goes: what a note or a
-// failure leaves unsent stays collected, for the next send.
-Sent screen_send();
+// Sends what has been collected, as far as it goes: what a note, a failure
+// or a stall leaves unsent stays collected, for the next send. Once the
+// display has begun, a key typed while the terminal takes nothing ends the
+// send (Sent::stalled): that key ends the display. deadline: the send ends
+// then, if the output has not taken everything.
+Sent screen_send(const Deadline* deadline = nullptr);
+
+// At the end, where the terminal took nothing of the last rows while the
+// key that ends the display waited: what it holds is stale, and is thrown
+// away where the terminal allows it, and the last pass is drawn anew on a
+// cleared screen, if the terminal takes it at once.
+void screen_end_stalled();
 
 // Forgets what has been collected and not sent.
 void screen_discard();

@@ -19,6 +19,12 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
+Texts operator+(Texts one, const Texts& other)
+{
+    one.insert(one.end(), other.begin(), other.end());
+    return one;
+}
+
 constexpr const char* clear = "\x1b[H\x1b[2J";
 
 // The platform's numbers for the signals it notes, which the shared console
@@ -375,9 +381,9 @@ TEST_F(Acting, TheBreakKeyAtALineEndAKeyReadAndTheEndAndNowhereElse)
             continue;
         }
         EXPECT_EQ(status, 255) << operation.name;
-        ASSERT_GE(backend.calls.size(), 3u) << operation.name;
-        EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 3, backend.calls.end()),
-                  (Texts{"discard typed keys", "send:^C\r\n", "give back"}))
+        ASSERT_GE(backend.calls.size(), 4u) << operation.name;
+        EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 4, backend.calls.end()),
+                  (Texts{"discard typed keys", "discard output", "send:^C\r\n", "give back"}))
             << operation.name;
     }
 }
@@ -585,6 +591,59 @@ TEST_F(Acting, ANoteOfTheSameCauseOutranksAFailedWrite)
         console_write("row");
         EXPECT_EQ(status_of([] { console_end_line(); }), status) << name;
         EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "wait for note"), 1) << name;
+    }
+}
+
+TEST_F(Acting, TheBreakThrowsAwayWhatASlowOutputHoldsAndWaitsForItsCaretCOnlyAWhile)
+{
+    // (whether what the output holds can be thrown away (no noflsh), what
+    // comes of the "^C")
+    for (const bool discards : {true, false}) {
+        SetUp();
+        backend.output_takes_nothing = true;
+        backend.output_discards = discards;
+        note(notes.break_key);
+        EXPECT_EQ(status_of([] { console_end_line(); }), 255) << discards;
+        EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 3, backend.calls.end()),
+                  (Texts{"discard output", discards ? "send:^C\r\n" : "stalled until the deadline", "give back"}))
+            << discards;
+    }
+}
+
+TEST_F(Acting, ASecondBreakWhileTheCaretCWaitsEndsAtOnce)
+{
+    backend.output_takes_nothing = true;
+    backend.output_discards = false;
+    int sends = 0;
+    backend.meanwhile = [&sends](const std::string& where) {
+        if (where == "send" && sends++ == 0)
+            note(notes.break_key);
+    };
+    note(notes.break_key);
+    EXPECT_EQ(status_of([] { console_finish(0); }), 255);
+    EXPECT_EQ(sends, 1) << "the second break is noted at the first try, and nothing more is sent";
+    EXPECT_EQ(backend.calls.back(), "give back");
+}
+
+TEST_F(Acting, AKeyTypedWhileTheOutputTakesNothingEndsTheDisplayAndTheLastPassIsDrawnAnew)
+{
+    // The display has begun; the terminal stops taking rows, and a key is
+    // typed: the rows stall, the key test finds the key, and at the end
+    // what the terminal holds is thrown away and the last pass drawn whole
+    // on a cleared screen, where the terminal allows it; else it stays.
+    for (const bool discards : {true, false}) {
+        SetUp();
+        backend.output_takes_nothing = true;
+        backend.output_discards = discards;
+        backend.bursts = {"q"};
+        write_rows();
+        EXPECT_EQ(status_of([] { console_finish(0); }), -1);
+        const Texts drawn_anew{"discard output", std::string("send:") + clear + "\x1b[Hrow 1\r\nrow 2\r\n", "give back"};
+        const Texts left{"discard output", "give back"};
+        // (Each row's send, and the rest's at the end.)
+        const Texts stalls(3, "stalled with a key");
+        EXPECT_EQ(backend.calls, stalls + (discards ? drawn_anew : left)) << discards;
+        EXPECT_EQ(backend.bursts, std::deque<std::string>{"q"}) << "the key stays for the shell";
     }
 }
 

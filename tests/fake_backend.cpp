@@ -112,15 +112,32 @@ ScreenSize backend_screen_size(bool resize_noted)
     return backend.size;
 }
 
-Sent backend_send(std::string_view bytes)
+Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadline)
 {
     meanwhile("send");
     if (noted_since_acting())
         return {0, Sent::noted, 0};
     if (backend.send_error != 0)
         return {0, Sent::failed, backend.send_error};
+    if (backend.output_takes_nothing) {
+        const bool key_typed = key_ends && (!backend.bursts.empty() || !backend.whole_keys.empty());
+        if (deadline != nullptr || key_typed) {
+            backend.calls.emplace_back(deadline != nullptr ? "stalled until the deadline" : "stalled with a key");
+            return {0, Sent::stalled, 0};
+        }
+    }
     backend.calls.push_back("send:" + std::string(bytes));
     return {bytes.size(), Sent::all, 0};
+}
+
+bool backend_discard_output()
+{
+    // Only what waits behind an output that takes nothing is thrown away.
+    backend.calls.emplace_back("discard output");
+    if (!backend.output_takes_nothing || !backend.output_discards)
+        return false;
+    backend.output_takes_nothing = false;
+    return true;
 }
 
 bool backend_note_may_follow(long)

@@ -40,6 +40,12 @@ struct FakeBackend {
     // of the same cause may follow.
     long send_error = 0;
     bool note_may_follow = false;
+    // The output takes nothing: a send stalls where a key is typed and may
+    // end it, or at its deadline (else it is taken, as once the terminal
+    // takes more). Whether it can be thrown away (no noflsh): then the
+    // terminal takes more.
+    bool output_takes_nothing = false;
+    bool output_discards = true;
     // Runs at the start of every wait, send, key read and stop: where a test
     // notes what arrives then.
     std::function<void(const std::string& where)> meanwhile;

@@ -13,15 +13,36 @@
 namespace {
 
 // Bytes of one escape sequence arrive together; a longer gap ends the key.
+// On a slow line they come a byte time apart: the burst is then a few
+// byte times long.
 constexpr int burst_ms = 25;
+constexpr int burst_bytes = 3;
+
+// What the last wait that watched the keyboard saw of it.
+enum class Seen { unknown, nothing, key };
+Seen seen = Seen::unknown;
+
+int burst_length_ms()
+{
+    const long per_second = keyboard_bytes_per_second();
+    const long slow = per_second > 0 ? (burst_bytes * 1000L + per_second - 1) / per_second : 0;
+    return slow > burst_ms ? static_cast<int>(slow) : burst_ms;
+}
 
 } // namespace
 
+void keyboard_seen(bool key)
+{
+    seen = key ? Seen::key : Seen::nothing;
+}
+
 KeyByte backend_read_key_byte(unsigned char& byte, bool first)
 {
+    seen = Seen::unknown;
+    const int burst = first ? 0 : burst_length_ms();
     for (;;) {
-        const timespec burst_end = monotonic_in(burst_ms);
-        const WaitEnd ready = wait_ready_until(STDIN_FILENO, false, first ? nullptr : &burst_end);
+        const timespec burst_end = monotonic_in(burst);
+        const WaitEnd ready = wait_ready_until(STDIN_FILENO, -1, first ? nullptr : &burst_end);
         if (ready == WaitEnd::noted)
             return KeyByte::noted;
         // A wait that cannot be made leaves the read to wait for a first
@@ -45,7 +66,10 @@ KeyEnd backend_read_whole_key(WholeKey&)
 
 bool backend_key_waiting()
 {
-    if (!input_ready_now(STDIN_FILENO))
+    // The wait before it watched the keyboard to its end: nothing came.
+    const Seen last = seen;
+    seen = Seen::unknown;
+    if (last == Seen::nothing || !input_ready_now(STDIN_FILENO))
         return false;
     // A terminal that went away is no key when the rows go to it: the next
     // row's write finds it gone and says so, or its SIGHUP ends the
@@ -58,6 +82,7 @@ bool backend_key_waiting()
 
 void backend_discard_typed_keys()
 {
+    seen = Seen::unknown;
     if (input_is_terminal())
         tcflush(STDIN_FILENO, TCIFLUSH);
 }

@@ -94,6 +94,49 @@ bool keyboard_is_the_screen()
     return keys_from_the_screen;
 }
 
+long bytes_per_second(speed_t speed)
+{
+    // Where speed_t holds the speed itself (macOS, the BSDs) the B
+    // constants are those numbers; elsewhere they are codes.
+    struct Speed {
+        speed_t code;
+        long baud;
+    };
+    static const Speed speeds[] = {
+        {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+        {B200, 200},       {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+        {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+#ifdef B57600
+        {B57600, 57600},
+#endif
+#ifdef B115200
+        {B115200, 115200},
+#endif
+#ifdef B230400
+        {B230400, 230400},
+#endif
+#ifdef B460800
+        {B460800, 460800},
+#endif
+#ifdef B921600
+        {B921600, 921600},
+#endif
+    };
+    for (const Speed& entry : speeds)
+        if (entry.code == speed)
+            return entry.baud / 10; // a start bit, eight bits, a stop bit
+    return 0;
+}
+
+long keyboard_bytes_per_second()
+{
+    if (!stdin_is_terminal || !modes_found)
+        return 0;
+    // An input speed of 0 is the output's.
+    const speed_t in = cfgetispeed(&found_modes);
+    return bytes_per_second(in != B0 ? in : cfgetospeed(&found_modes));
+}
+
 bool keyboard_sends_utf8()
 {
     // Keys from a pipe or a file are not typed here: nothing of them is
