@@ -35,8 +35,8 @@ class Line:
         """At most baud/10 bytes a second from now on; None: all at once."""
         with self.lock:
             self.baud = baud
-            self.budget_since = time.monotonic()
-            self.budget_taken = 0
+            self.tokens = 0.0
+            self.since = time.monotonic()
 
     def stop_reading(self):
         """Nothing more is read until go_on(): the line's far end is gone."""
@@ -46,17 +46,23 @@ class Line:
     def go_on(self):
         with self.lock:
             self.reading = True
-            self.budget_since = time.monotonic()
-            self.budget_taken = 0
+            self.tokens = 0.0
+            self.since = time.monotonic()
 
     def _allowed(self):
+        """How many bytes may be read now. A line that had nothing to carry
+        has not saved up its time: at most a hundredth of a second's bytes
+        are kept in hand."""
         with self.lock:
             if not self.reading:
                 return 0
             if self.baud is None:
                 return 65536
-            earned = int((time.monotonic() - self.budget_since) * self.baud / 10)
-            return max(0, earned - self.budget_taken)
+            now = time.monotonic()
+            rate = self.baud / 10
+            self.tokens = min(self.tokens + (now - self.since) * rate, max(1.0, rate / 100))
+            self.since = now
+            return max(0, int(self.tokens))
 
     def _read(self):
         while not self.closed:
@@ -83,7 +89,7 @@ class Line:
                 self.pieces.append((now, data))
                 self.total += len(data)
                 if self.baud is not None:
-                    self.budget_taken += len(data)
+                    self.tokens -= len(data)
 
     def close(self):
         self.closed = True

@@ -7,7 +7,7 @@ import unittest
 
 import vm_path  # noqa: F401
 from harness.output import CLEAR, split_passes  # noqa: E402
-from machine import Machine, missing  # noqa: E402
+from machine import Machine  # noqa: E402
 from serial_shell import BANNER_BYTES, MODES, PROMPT, SerialShell  # noqa: E402
 
 # A pass, whole or cut after its first row.
@@ -15,7 +15,6 @@ PASS = rb"\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time\r\nIt is now \d\d:\d
 HALF_PASS = rb"\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time\r\n"
 
 
-@unittest.skipIf(missing(), missing())
 class OnTheSerialLine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

@@ -6,13 +6,12 @@ import unittest
 
 import vm_path  # noqa: F401
 from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, both_rows, rows_alone  # noqa: E402
-from machine import Machine, missing  # noqa: E402
+from machine import Machine  # noqa: E402
 
 # The VGA text mode's character cell, in pixels.
 CELL = (9, 16)
 
 
-@unittest.skipIf(missing(), missing())
 class OnTheVirtualConsole(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
