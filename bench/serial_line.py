@@ -79,14 +79,16 @@ def one_run(shell, machine, baud, ending, seconds, offset):
     pieces = shell.line.timed()
     sent = time.time()
     shell.send(ending)
+    shell.wait_for(rb"\r\n" + PROMPT, end_count, timeout=180)
+    shown = time.time()
     ended = guest_time(machine, end_file) - offset
-    shell.wait_for(rb"\r\n" + PROMPT, start_count, timeout=180)
 
     window = shell.line.received(start_count)[:end_count - start_count]
     result = {
         "bytes a second": (end_count - start_count) / (end - start),
         "passes a second": window.count(b"starship time\r\n") / (end - start),
         "to exit": ended - sent,
+        "to the prompt": shown - sent,
     }
     # A row's age: the normal row after one at .49 was read from the
     # guest's clock as it was written; the host's clock when it came, less
@@ -96,7 +98,11 @@ def one_run(shell, machine, baud, ending, seconds, offset):
     stream = b""
     wall_of_monotonic = time.time() - time.monotonic()
     previous = None
+    count = 0
     for read_at, data in pieces:
+        count += len(data)
+        if count <= start_count or count - len(data) >= end_count:
+            continue
         stream += data
         for match in NORMAL.finditer(stream, position):
             if previous == b"49":
@@ -158,7 +164,9 @@ def main():
         print("  bytes a second        %s" % spread([run["bytes a second"] for run in every], "B/s"))
         print("  passes a second       %s" % spread([run["passes a second"] for run in every], ""))
         print("  key to exit           %s" % spread([run["to exit"] for run in runs[b"q"]], "s"))
+        print("    to its prompt       %s" % spread([run["to the prompt"] for run in runs[b"q"]], "s"))
         print("  Ctrl-C to exit        %s" % spread([run["to exit"] for run in runs[b"\x03"]], "s"))
+        print("    to its prompt       %s" % spread([run["to the prompt"] for run in runs[b"\x03"]], "s"))
         print("  a row's age at host   %s (%d rows)" % (spread(ages, "s") if ages else "none seen", len(ages)))
 
 

@@ -49,7 +49,7 @@ class SerialShell:
             bound = 10 + len(typed) * 10 / (self.line.baud or 9600)
             try:
                 poll(lambda: self.line.received(start).endswith(typed), "the echo of %r" % text, bound,
-                     show=lambda: "the line gave: %r (tokens %s, reading %s, alive %s)" % (self.line.received(start), getattr(self.line, "tokens", None), self.line.reading, self.line.thread.is_alive()))
+                     show=lambda: "the line gave: %r" % self.line.received(start))
                 break
             except AssertionError:
                 if attempt == 2:

@@ -133,7 +133,8 @@ class OnASlowSerialLine(unittest.TestCase):
                     # What else ends it: Ctrl-\ (SIGQUIT), as its user would.
                     self.shell.send(b"\x1c")
                     self.assertTrue(self.shell.gone(pid, 10), "neither Ctrl-C nor Ctrl-\\ ended the program")
-                self.shell.wait_for(rb"\r\n" + PROMPT + rb"$", banner, timeout=120, what="the prompt")
+                # (Right after the command's echo where the rows went elsewhere.)
+                self.shell.wait_for(rb"(?:^|\n)" + PROMPT + rb"$", banner, timeout=120, what="the prompt")
                 status = self.shell.status(banner)[0]
                 if "noflsh" in name:
                     self.shell.type_line("stty -noflsh")
