@@ -12,6 +12,7 @@ is the one scripts/install-kernel fetches.
 """
 import argparse
 import os
+import random
 import re
 import statistics
 import sys
@@ -75,6 +76,10 @@ def one_run(shell, machine, baud, ending, seconds, offset):
     time.sleep(1.5)
     start_count, start = shell.at(), time.monotonic()
     time.sleep(seconds)
+    end_count, end = shell.at(), time.monotonic()
+    # The writer blocked on a full buffer wakes only when fewer than 256
+    # bytes are left: the key comes at a moment of its own in that cycle.
+    time.sleep(random.uniform(0, 4096 * 10 / baud))
     end_count, end = shell.at(), time.monotonic()
     pieces = shell.line.timed()
     sent = time.time()
