@@ -114,7 +114,8 @@ def one_run(shell, machine, baud, ending, seconds, offset):
                 h, m, s, c = (int(group) for group in match.groups())
                 written = ((h * 60 + m) * 60 + s) + c / 100
                 guest_now = (read_at + wall_of_monotonic + offset) % 86400
-                ages.append((guest_now - written) % 86400)
+                # (Within half a day either way: a row read a moment before midnight.)
+                ages.append((guest_now - written + 43200) % 86400 - 43200)
             previous = match.group(4)
             position = match.end()
     result["ages"] = ages
