@@ -31,8 +31,10 @@ namespace {
 constexpr long queue_most = 150;
 // The longest one look at the queue waits before it asks again.
 constexpr long queue_look_ms = 100;
-// A terminal whose queue has read empty is asked again after this long: a
-// line may slow down.
+// Until its queue has been seen to hold something, a terminal's is asked
+// after each of its first sends (the banner, the first passes: a slow
+// line's fills up there), then at most this often: a line may slow down.
+constexpr int queue_probes_at_first = 16;
 constexpr long queue_probe_ms = 1000;
 
 bool output_to_terminal;
@@ -45,10 +47,11 @@ long line_bytes_per_second;
 // asked before every send. Until then it is asked after a send at most once
 // in a while: a pseudo-terminal's and the kernel's console's read empty.
 bool queue_seen;
-timespec next_probe;
 // The terminal took nothing of the last send's bytes, which waits for it:
 // what it holds is stale.
 bool stalled;
+int probes;
+timespec next_probe;
 // What brings the cursor to column 1 of the next row, scrolling at the
 // bottom, through the terminal's output modes.
 std::string_view line_end = "\r\n";
@@ -108,23 +111,40 @@ long queued_bytes()
 // does.
 void probe_queue()
 {
-    if (queue_seen || !output_to_terminal || before(now(), next_probe))
+    if (queue_seen || !output_to_terminal || (probes >= queue_probes_at_first && before(now(), next_probe)))
         return;
+    ++probes;
     queue_seen = queued_bytes() > 0;
     next_probe = monotonic_in(static_cast<int>(queue_probe_ms));
 }
 
+long milliseconds_between(const timespec& from, const timespec& to)
+{
+    return (to.tv_sec - from.tv_sec) * 1000L + (to.tv_nsec - from.tv_nsec) / 1'000'000L;
+}
+
 // Waits until the line's queue leaves room for more bytes within
-// queue_most, watching the keyboard where a key ends the wait.
+// queue_most, watching the keyboard where a key ends the wait. A queue
+// that has not gone down for a while is a line that takes nothing (flow
+// control, a reader that stopped): stalled. (The driver moves a UART's
+// FIFO-full of bytes at a time: a while is at least 32 byte times.)
 WaitEnd wait_for_queue(std::size_t more, int keyboard, const timespec* deadline)
 {
     const long room = queue_most > static_cast<long>(more) ? queue_most - static_cast<long>(more) : 0;
+    const long per_second = line_bytes_per_second > 0 ? line_bytes_per_second : 960;
+    const long standing_ms = 32 * 1000L / per_second > queue_look_ms ? 32 * 1000L / per_second : queue_look_ms;
+    long least = -1;
+    timespec went_down = now();
     for (;;) {
         const long queued = queued_bytes();
         if (queued <= room)
             return WaitEnd::output;
+        if (least < 0 || queued < least) {
+            least = queued;
+            went_down = now();
+        }
+        stalled = milliseconds_between(went_down, now()) >= standing_ms;
         // As long as the excess takes to drain at the line's speed.
-        const long per_second = line_bytes_per_second > 0 ? line_bytes_per_second : 960;
         long ms = (queued - room) * 1000 / per_second;
         ms = ms < 1 ? 1 : ms > queue_look_ms ? queue_look_ms : ms;
         timespec until = monotonic_in(static_cast<int>(ms));
@@ -206,11 +226,16 @@ Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadlin
         if (queue_seen) {
             const WaitEnd drained = wait_for_queue(bytes.size() - sent, keyboard, limit);
             if (drained == WaitEnd::noted)
-                return {sent, Sent::noted, 0};
+                return {sent, Sent::noted, 0, stalled};
             if (drained == WaitEnd::timed_out)
-                return {sent, Sent::stalled, 0};
-            if (drained == WaitEnd::input)
-                keyboard_seen(true); // the row goes at once, and the key ends the display
+                return {sent, Sent::stalled, 0, stalled};
+            if (drained == WaitEnd::input) {
+                keyboard_seen(true);
+                // The row goes at once, and the key ends the display; a
+                // line that takes nothing has no room for it either.
+                if (stalled)
+                    return {sent, Sent::stalled, 0, true};
+            }
         }
         const ssize_t n = write(rows, bytes.data() + sent, bytes.size() - sent);
         if (n > 0) {
