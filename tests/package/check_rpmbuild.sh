@@ -60,7 +60,7 @@ expected=$(printf '%s\n' /usr/bin/starship-clock "$(dirname "$licence")" "$licen
                          /usr/share/man/man1/starship-clock.1.gz | sort)
 [[ $licence == /usr/share/licenses/starship-clock*/LICENSE ]] || fail "the licence is not a %license file: ${licence:-none}"
 [ "$files" = "$expected" ] || { echo "expected:"; echo "$expected"; fail "not the RPM's files"; }
-(cd "$out" && rpm2cpio "$rpm" | cpio -i --quiet --to-stdout ".$licence") | cmp - "$source_dir/LICENSE" || fail "not the licence"
+rpm2cpio "$rpm" | bsdtar -xOf - ".$licence" | cmp - "$source_dir/LICENSE" || fail "not the licence"
 [ "$(query --queryformat '%{LICENSE} %{VERSION} %{BUILDTIME}' "$rpm")" = "MIT $version $(cat "$build/source-date-epoch")" ] ||
   fail "licence, version or build time wrong: $(query --queryformat '%{LICENSE} %{VERSION} %{BUILDTIME}' "$rpm")"
 
