@@ -71,9 +71,9 @@ tags=$(grep -E '^starship-clock[^ ]*: [EW]: ' <<<"$report" | sed 's/^[^ ]* //' |
 if grep -q -x '/usr/share/man/man1/starship-clock.1.gz' <<<"$files"; then
   tags=$(grep -v -x 'W: no-manual-page-for-binary starship-clock' <<<"$tags" || true)
 fi
-# No home address yet, for the URL tag or Source0; and Debian's rpmbuild
-# strips only the debug information, keeping the symbols, where Fedora's
-# and openSUSE's move both into a debuginfo package.
+# No home address yet, for the URL tag or Source0; and Debian 12's rpmbuild
+# strips only the debug information, keeping the symbols, where a debuginfo
+# package (Debian 13's, Fedora's, openSUSE's) takes both.
 bad=$(grep -v -x -E "W: no-url-tag|W: invalid-url Source0: $tarball|W: unstripped-binary-or-object /usr/bin/starship-clock" \
         <<<"$tags" || true)
 [ -z "$bad" ] || { echo "rpmlint is not clean:"; echo "$bad"; exit 1; }
