@@ -6,8 +6,8 @@
 # package and the source and binary RPMs that rpmbuild makes of the source
 # tarball, each built in the same folder both times, and rpmbuild's by the
 # same user with the same umask: makepkg writes its folder into the
-# package; rpmbuild writes its folders into the source RPM, and the spec's
-# mode that the umask gave it (rpm 4.18 the user's name too), and the
+# package; rpmbuild writes its folders into the source RPM, and the spec
+# file's mode that the umask gave it (rpm 4.18 the user's name too), and the
 # binary RPM names the source RPM by its digest. The sources are the
 # checkout's, uncommitted changes included.
 #   check_reproducible.sh SOURCE_DIR [TOOLCHAIN_FILE]

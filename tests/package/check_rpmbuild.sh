@@ -4,7 +4,7 @@
 # CHANGELOG.md's entry for it, as a user (as root, a user of its own:
 # builder.sh): the program, its manual page and the licence as a %license
 # file, at the changelog's day. rpmlint, judging as Fedora does, finds
-# nothing in the spec, the source RPM or the binary RPM but what the
+# nothing in the spec file, the source RPM or the binary RPM but what the
 # packaging notes explain.
 #   check_rpmbuild.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
@@ -19,7 +19,7 @@ trap 'rm -rf ${out:+"$out"}; builder_end' EXIT
 builder_start
 out=$(builder_folder)
 
-grep -q -x "Version: *$version" "$spec" || fail "the spec is not for version $version"
+grep -q -x "Version: *$version" "$spec" || fail "the spec file is not for version $version"
 # Its first changelog entry is CHANGELOG.md's, as the CPack RPM carries it,
 # but for the name it is signed with.
 first_entry() {
@@ -28,7 +28,7 @@ first_entry() {
 }
 entry=$(sed -n '/^%changelog$/,$p' "$spec" | tail -n +2 | first_entry)
 released=$(first_entry <"$build/rpm-changelog")
-[ "$entry" = "$released" ] || { diff <(echo "$released") <(echo "$entry") || true; fail "the spec's changelog is not CHANGELOG.md's entry for $version"; }
+[ "$entry" = "$released" ] || { diff <(echo "$released") <(echo "$entry") || true; fail "the spec file's changelog is not CHANGELOG.md's entry for $version"; }
 
 cmake --build "$build" --target source_tarball >/dev/null
 tarball=starship-clock-$version.tar.gz
