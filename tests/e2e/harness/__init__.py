@@ -11,6 +11,7 @@ files.py           files the tests make: written whole, read once there,
 tmux.py            a terminal in tmux, a private server per test
 program_run.py     the program run in a tmux terminal under runner.py
 runner.py          stands in for a shell in the pane (run as a script)
+waiting_input.py   what is left waiting on a terminal, for the shell
 shell.py           a real interactive shell in a tmux terminal
 pseudo_terminal.py a command on a pseudo-terminal of its own (the benchmark
                    and the demo recorder use it too)

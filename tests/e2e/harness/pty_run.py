@@ -1,7 +1,6 @@
 """The program on a pseudo-terminal of its own, every byte it writes
 recorded, and the terminal's modes and waiting input read on its other end."""
 import os
-import select
 import signal
 import termios
 import unittest
@@ -11,6 +10,7 @@ from harness.poll import scaled
 from harness.processes import wait_for_state, wait_until_writes_stand_still
 from harness.program import PROGRAM
 from harness.pseudo_terminal import PseudoTerminal
+from harness.waiting_input import waiting_input
 
 
 class PtyRun(PseudoTerminal):
@@ -39,22 +39,7 @@ class PtyRun(PseudoTerminal):
 
     def left_input(self):
         """What is still waiting to be read on the terminal."""
-        saved = termios.tcgetattr(self.slave)
-        raw = termios.tcgetattr(self.slave)
-        raw[3] &= ~(termios.ICANON | termios.ECHO)
-        raw[6][termios.VMIN] = 0
-        raw[6][termios.VTIME] = 0
-        termios.tcsetattr(self.slave, termios.TCSANOW, raw)
-        data = b""
-        try:
-            while select.select([self.slave], [], [], 0.2)[0]:
-                chunk = os.read(self.slave, 64)
-                if not chunk:
-                    break
-                data += chunk
-        finally:
-            termios.tcsetattr(self.slave, termios.TCSANOW, saved)
-        return data
+        return waiting_input(self.slave)
 
 
 class PtyTest(unittest.TestCase):
