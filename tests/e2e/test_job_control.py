@@ -5,64 +5,18 @@ the terminal's modes are the shell's whenever the shell has the terminal."""
 import shlex
 import unittest
 
-from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, both_rows, rows_alone
+from harness.output import BANNER, NORMAL_ROW, both_rows, rows_alone
 from harness.poll import poll
 from harness.processes import bytes_written, process_state, wait_for_state
 from harness.program import PROGRAM
-from harness.shell import Shell
-
-
-class ShellTest(unittest.TestCase):
-    shell = "bash"
-
-    def setUp(self):
-        self.shell = Shell(self.shell)
-        self.addCleanup(self.shell.close)
-        self.terminal = self.shell.terminal
-
-    def start_display(self, command=None):
-        """The program as the shell's job, its display shown; the modes the
-        shell runs commands with are saved as "before"."""
-        self.shell.type_line("%s; clear" % self.shell.save("stty -g", "before"))
-        self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
-        self.shell.start_program(command)
-        self.terminal.send("x")
-        self.shell.wait_for_display()
-
-    def stop_the_clock(self, place):
-        """The program as the shell's job, stopped with Ctrl-Z at place."""
-        self.shell.clear()
-        self.shell.type_line("%s; clear; %s" % (self.shell.save("stty -g", "before"), shlex.quote(PROGRAM)))
-        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
-        if place == "display":
-            self.terminal.send("x")
-            self.shell.wait_for_display()
-        self.terminal.send("C-z")
-        self.shell.wait_for_stopped()
-
-    def wait_for_moving_rows(self):
-        """Back once the normal row has changed twice, both rows shown."""
-        for _ in range(2):
-            seen = self.terminal.screen()[0]
-            self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1])
-                                   and lines[0] != seen, what="the clock to move")
-
-    def end_with_a_key(self):
-        """q ends the display with 0, and stays for the shell; the modes are
-        those found."""
-        self.terminal.send("q")
-        self.terminal.wait_for(lambda lines: lines[2].startswith("$ q"), what="the key left for the shell")
-        self.terminal.send("C-u")
-        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
-        self.shell.wait_for_line("status=0")
-        self.assertEqual(self.shell.take("after"), self.shell.file("before"))
+from harness.shell import Shell, ShellTest
 
 
 class CtrlZAndFg(ShellTest):
     """Ctrl-Z and fg under dash, the program the job itself, as when a
     person types its name."""
 
-    shell = "dash"
+    shell_name = "dash"
 
     def test_ctrl_z_gives_the_shell_its_modes_and_fg_resumes_the_display(self):
         self.start_display()

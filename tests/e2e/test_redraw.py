@@ -7,7 +7,7 @@ import unittest
 from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, fields, rows_alone
 from harness.processes import process_state, wait_for_state
 from harness.program_run import TerminalTest
-from harness.shell import Shell
+from harness.shell import Shell, ShellTest
 
 
 def notice_and_prompt(lines):
@@ -80,12 +80,7 @@ class RedrawAfterAResize(TerminalTest):
         self.end(run)
 
 
-class RedrawAfterAStop(unittest.TestCase):
-    def setUp(self):
-        self.shell = Shell("bash")
-        self.addCleanup(self.shell.close)
-        self.terminal = self.shell.terminal
-
+class RedrawAfterAStop(ShellTest):
     def start_and_stop(self, place):
         """The program as the shell's job, stopped with Ctrl-Z at place; its pid."""
         self.shell.clear()

@@ -12,7 +12,8 @@ tmux.py            a terminal in tmux, a private server per test
 program_run.py     the program run in a tmux terminal under runner.py
 runner.py          stands in for a shell in the pane (run as a script)
 waiting_input.py   what is left waiting on a terminal, for the shell
-shell.py           a real interactive shell in a tmux terminal
+shell.py           a real interactive shell in a tmux terminal, and the
+                   tests of the program as its job
 pseudo_terminal.py a command on a pseudo-terminal of its own (the benchmark
                    and the demo recorder use it too)
 pty_run.py         the program on a pseudo-terminal, for the tests

@@ -1,10 +1,12 @@
 """A real interactive shell with job control at its prompt in a tmux
-terminal of its own, for the tests of the program as one of its jobs."""
+terminal of its own, and the tests' base for the program as one of its
+jobs (ShellTest)."""
 import os
 import shlex
+import unittest
 
 from harness.files import read_whole, take_whole, written_whole
-from harness.output import BANNER, both_rows
+from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, both_rows
 from harness.processes import wait_for_process_below
 from harness.program import PROGRAM, runs_the_program
 from harness.tmux import Terminal
@@ -81,3 +83,51 @@ class Shell:
     def close(self):
         self.terminal.close()
 
+
+class ShellTest(unittest.TestCase):
+    """The program as a job of one shell's, at its prompt in a fresh
+    terminal: bash, unless the class names another."""
+
+    shell_name = "bash"
+
+    def setUp(self):
+        self.shell = Shell(self.shell_name)
+        self.addCleanup(self.shell.close)
+        self.terminal = self.shell.terminal
+
+    def start_display(self, command=None):
+        """The program as the shell's job, its display shown; the modes the
+        shell runs commands with are saved as "before"."""
+        self.shell.type_line("%s; clear" % self.shell.save("stty -g", "before"))
+        self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
+        self.shell.start_program(command)
+        self.terminal.send("x")
+        self.shell.wait_for_display()
+
+    def stop_the_clock(self, place):
+        """The program as the shell's job, stopped with Ctrl-Z at place."""
+        self.shell.clear()
+        self.shell.type_line("%s; clear; %s" % (self.shell.save("stty -g", "before"), shlex.quote(PROGRAM)))
+        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
+        if place == "display":
+            self.terminal.send("x")
+            self.shell.wait_for_display()
+        self.terminal.send("C-z")
+        self.shell.wait_for_stopped()
+
+    def wait_for_moving_rows(self):
+        """Back once the normal row has changed twice, both rows shown."""
+        for _ in range(2):
+            seen = self.terminal.screen()[0]
+            self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1])
+                                   and lines[0] != seen, what="the clock to move")
+
+    def end_with_a_key(self):
+        """q ends the display with 0, and stays for the shell; the modes are
+        those found."""
+        self.terminal.send("q")
+        self.terminal.wait_for(lambda lines: lines[2].startswith("$ q"), what="the key left for the shell")
+        self.terminal.send("C-u")
+        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
+        self.shell.wait_for_line("status=0")
+        self.assertEqual(self.shell.take("after"), self.shell.file("before"))
