@@ -5,6 +5,7 @@ the terminal's modes are the shell's whenever the shell has the terminal."""
 import shlex
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.output import BANNER, NORMAL_ROW, both_rows, rows_alone
 from harness.poll import poll
 from harness.processes import bytes_written, process_state, wait_for_state
@@ -30,16 +31,11 @@ class CtrlZAndFg(ShellTest):
         moved = self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the display again")
         self.terminal.wait_for(lambda lines: lines[0] != moved[0] and NORMAL_ROW.match(lines[0]),
                                what="the clock to go on")
-        # Enter ends it: the key stays for the shell, as an empty command line.
-        self.terminal.send("Enter")
-        # Type on only once the shell is back: typed ahead, no echo is due.
-        self.terminal.wait_for(lambda lines: lines[2].startswith("$"), what="the prompt after the display")
-        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
-        # Printed over what the screen held there: only its start is ours.
-        self.shell.wait_for_line("status=0")
-        found = self.shell.file("before")
-        self.assertEqual(self.shell.file("stopped"), found)
-        self.assertEqual(self.shell.file("after"), found)
+        # Enter ends it: the key stays for the shell, as an empty command
+        # line (dash, which has no line editor, would take a q typed while
+        # echo was off as the start of the next command).
+        end_with_a_key(self, self.shell, "Enter")
+        self.assertEqual(self.shell.file("stopped"), self.shell.file("before"))
 
 
 class KillingAStoppedJob(ShellTest):
@@ -103,7 +99,7 @@ class KillingAStoppedJob(ShellTest):
         self.assertEqual(self.shell.take("after"), self.shell.file("before"))
         self.shell.type_line("fg")
         self.wait_for_moving_rows()
-        self.end_with_a_key()
+        end_with_a_key(self, self.shell)
 
 
 class StartedInTheBackground(unittest.TestCase):
@@ -149,7 +145,7 @@ class WithAStopSignalIgnored(ShellTest):
         self.terminal.send("C-z")
         self.wait_for_moving_rows()
         self.assertFalse(any("Stopped" in line for line in self.terminal.screen()))
-        self.end_with_a_key()
+        end_with_a_key(self, self.shell)
 
     def test_bg_with_sigttou_ignored_leaves_the_modes_alone_until_fg(self):
         self.start_display(with_ignored("TTOU"))
@@ -177,7 +173,7 @@ class WithAStopSignalIgnored(ShellTest):
         self.terminal.wait_for(lambda lines: both_rows(lines) and rows_alone(lines),
                                what="the rows alone after fg")
         self.wait_for_moving_rows()
-        self.end_with_a_key()
+        end_with_a_key(self, self.shell)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@ cursor was, the clocks after the start key, the ends by a key and by
 Ctrl-C, each with the terminal left as found."""
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, fields
 from harness.poll import stays
 from harness.program_run import TerminalTest
@@ -36,11 +37,7 @@ class ProgramRunInATerminal(TerminalTest):
 
     def test_a_key_ends_with_status_zero_and_stays_waiting_for_the_shell(self):
         run = self.start_display()
-        run.terminal.send("q")
-        result = run.result()
-        self.assertEqual(result["status"], 0)
-        self.assertEqual(result["left"], "q")
-        self.assertLeftAsFound(result)
+        end_with_a_key(self, run)
         run.terminal.wait_for_cursor(1, 3)
         lines = run.terminal.screen()
         self.assertRegex(lines[0], NORMAL_ROW)
@@ -80,12 +77,7 @@ class ProgramRunInATerminal(TerminalTest):
     def test_ctrl_s_and_ctrl_q_are_keys_that_end_the_display(self):
         for key, byte in (("C-s", "\x13"), ("C-q", "\x11")):
             with self.subTest(key):
-                run = self.start_display()
-                run.terminal.send(key)
-                result = run.result()
-                self.assertEqual(result["status"], 0)
-                self.assertEqual(result["left"], byte)
-                self.assertLeftAsFound(result)
+                end_with_a_key(self, self.start_display(), key, byte)
 
     def test_keys_from_a_pipe_leave_the_terminal_without_echo_and_one_caret_c(self):
         # As in "sleep 30 | starship-clock": the pipe never brings a key.

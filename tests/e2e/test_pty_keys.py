@@ -4,6 +4,7 @@ import os
 import signal
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.output import split_passes
 from harness.pty_run import PtyRun, PtyTest
 
@@ -47,26 +48,22 @@ class KeysOnAPseudoTerminal(PtyTest):
                     run.wait_for_output(lambda out: out.count(b"starship time") >= 20 or run.process.poll() is not None,
                                         what="passes")
                     self.assertIsNone(run.process.poll(), "the start key also ended the display")
-                    run.type(b"q")
-                self.assertEqual(run.wait(), 0)
-                run.wait_until_read()
-                passes = split_passes(run.written())
-                if left is None:
-                    self.assertGreater(len(passes), 3)
-                    self.assertEqual(run.left_input(), b"q")
+                    end_with_a_key(self, run, b"q")
+                    run.wait_until_read()
+                    self.assertGreater(len(split_passes(run.written())), 3)
                 else:
-                    self.assertEqual(len(passes), 1)
+                    self.assertEqual(run.wait(), 0)
+                    run.wait_until_read()
+                    self.assertEqual(len(split_passes(run.written())), 1)
                     self.assertEqual(run.left_input(), left)
-                self.assertEqual(run.modes_now(), run.modes_before)
+                    self.assertEqual(run.modes_now(), run.modes_before)
 
     def test_keys_waiting_when_the_modes_are_taken_are_kept(self):
         with self.subTest("start key typed before the program starts"):
             run = PtyRun(typed_ahead=b"x")
             self.addCleanup(run.close)
             run.wait_for_output(lambda out: out.count(b"starship time") >= 3, what="the display")
-            run.type(b"q")
-            self.assertEqual(run.wait(), 0)
-            self.assertEqual(run.left_input(), b"q")
+            end_with_a_key(self, run, b"q")
         # Taken again when continued; three times, as the key test could
         # come first by luck.
         for attempt in range(3):

@@ -6,6 +6,7 @@ import tempfile
 import time
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.output import split_passes
 from harness.processes import bytes_written, process_gone
 from harness.pty_run import PtyRun, PtyTest
@@ -17,14 +18,11 @@ class OutputOnAPseudoTerminal(PtyTest):
         for _ in range(3000):
             os.kill(run.process.pid, signal.SIGWINCH)
             os.kill(run.process.pid, signal.SIGCONT)
-        run.type(b"q")
-        self.assertEqual(run.wait(), 0)
+        end_with_a_key(self, run, b"q")
         run.wait_until_read()
         passes = split_passes(run.written())
         self.assertGreater(len(passes), 5)
         self.assertEqual({pass_.end() - pass_.start() for pass_ in passes}, {75})
-        self.assertEqual(run.left_input(), b"q")
-        self.assertEqual(run.modes_now(), run.modes_before)
 
     def test_the_display_keeps_its_pace_under_a_stream_of_signals(self):
         # A SIGWINCH every fraction of a millisecond cuts every wait short:
@@ -39,8 +37,7 @@ class OutputOnAPseudoTerminal(PtyTest):
             os.kill(run.process.pid, signal.SIGWINCH)
             time.sleep(0.0002)
         during = (bytes_written(run.process.pid) - before) // 75
-        run.type(b"q")
-        self.assertEqual(run.wait(), 0)
+        end_with_a_key(self, run, b"q")
         self.assertGreater(during, 50)
 
     def test_rows_arrive_whole_through_a_non_blocking_terminal_that_fills_up(self):
@@ -52,11 +49,9 @@ class OutputOnAPseudoTerminal(PtyTest):
             passes = len(run.written()) // 75
             run.go_on_reading()
             run.wait_for_output(lambda out: len(out) // 75 > passes + 5, what="passes after the stall")
-        run.type(b"q")
-        self.assertEqual(run.wait(), 0)
+        end_with_a_key(self, run, b"q")
         run.wait_until_read()
         self.assertGreater(len(split_passes(run.written())), 10)
-        self.assertEqual(run.modes_now(), run.modes_before)
 
     def test_signals_are_heard_while_the_terminal_takes_no_output(self):
         for nonblocking in (False, True):

@@ -4,6 +4,7 @@ import os
 import signal
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, fields, rows_alone
 from harness.processes import process_state, wait_for_state
 from harness.program_run import TerminalTest
@@ -54,18 +55,11 @@ class RedrawAfterAResize(TerminalTest):
             run.terminal.wait_for(lambda lines: len(lines) == height and rows_alone(lines),
                                   what="the rows alone at %dx%d%s" % (width, height, name))
 
-    def end(self, run):
-        run.terminal.send("q")
-        result = run.result()
-        self.assertEqual(result["status"], 0)
-        self.assertEqual(result["left"], "q")
-        self.assertLeftAsFound(result)
-
     def test_each_size_change_leaves_the_two_rows_alone(self):
         run = self.start_display(width=80, height=24)
         for width, height in ((20, 6), (80, 24), (20, 6), (80, 24)):
             self.resize_and_wait_for_the_rows_alone(run, width, height)
-        self.end(run)
+        end_with_a_key(self, run)
 
     def test_a_change_of_one_side_leaves_the_two_rows_alone(self):
         run = self.start_display(width=80, height=24)
@@ -77,31 +71,21 @@ class RedrawAfterAResize(TerminalTest):
                 run.terminal.tmux("resize-window", "-x", str(width), "-y", str(height))
                 run.terminal.wait_for(lambda lines: scrolled_off(run.terminal) >= scrolled + 24,
                                       what="24 rows scrolled off at %dx%d, %s" % (width, height, name))
-        self.end(run)
+        end_with_a_key(self, run)
 
 
 class RedrawAfterAStop(ShellTest):
     def start_and_stop(self, place):
         """The program as the shell's job, stopped with Ctrl-Z at place; its pid."""
-        self.shell.clear()
-        self.shell.start_program()
-        if place == "display":
-            self.terminal.send("x")
-            self.terminal.wait_for(rows_alone, what="the display")
-        self.terminal.send("C-z")
-        self.shell.wait_for_stopped()
+        self.stop_the_clock(place)
         self.shell.type_line("echo pid=$(jobs -p %1)")
         return int(self.shell.wait_for_line("pid=", "the job's pid")[4:])
-
-    def end(self):
-        self.terminal.send("q")
-        self.terminal.wait_for(lambda lines: lines[2].startswith("$ q"), what="the key left for the shell")
 
     def test_fg_draws_the_display_anew(self):
         self.start_and_stop("display")
         self.shell.type_line("fg")
         self.terminal.wait_for(rows_alone, what="the rows alone after fg")
-        self.end()
+        end_with_a_key(self, self.shell)
 
     def test_fg_at_the_banner_leaves_the_banner_and_the_start_clears_as_ever(self):
         pid = self.start_and_stop("banner")
@@ -117,7 +101,7 @@ class RedrawAfterAStop(ShellTest):
         self.assertEqual(process_state(pid), "S")
         self.terminal.send("x")
         self.terminal.wait_for(rows_alone, what="the rows alone after the start key")
-        self.end()
+        end_with_a_key(self, self.shell)
 
 
     def test_fg_after_a_stop_by_another_signal_draws_the_display_anew(self):
@@ -132,6 +116,7 @@ class RedrawAfterAStop(ShellTest):
             with self.subTest(shell=name, signal=signal.Signals(signo).name):
                 shell = Shell(name)
                 self.addCleanup(shell.close)
+                shell.type_line(shell.save("stty -g", "before"))
                 shell.clear()
                 shell.start_program()
                 shell.terminal.send("x")
@@ -140,9 +125,9 @@ class RedrawAfterAStop(ShellTest):
                 shell.terminal.wait_for(notice_and_prompt, what="the shell's notice and prompt")
                 shell.type_line("fg")
                 shell.terminal.wait_for(rows_alone, what="the rows alone after fg")
-                shell.terminal.send("q")
-                # (dash shows no key typed while the display's modes were on.)
-                shell.terminal.wait_for(lambda lines: lines[2].startswith("$"), what="the prompt after the display")
+                # Enter, which dash, with no line editor, takes as an empty
+                # line: a q typed while echo was off would begin its next one.
+                end_with_a_key(self, shell, "Enter")
                 shell.close()
 
 

@@ -8,6 +8,7 @@ import signal
 import termios
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.files import folder
 from harness.poll import poll
 from harness.processes import process_gone, wait_for_state
@@ -77,9 +78,7 @@ class SignalBeforeAWait(PtyTest):
              timeout=5)
         run.type(b"x")
         run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
-        run.type(b"q")
-        self.assertEqual(run.wait(), 0)
-        self.assertEqual(run.modes_now(), run.modes_before)
+        end_with_a_key(self, run, b"q")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ import os
 import signal
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.output import NORMAL_ROW, STARSHIP_ROW, fields
 from harness.processes import process_gone
 from harness.program import program_signal
@@ -45,19 +46,14 @@ class SignalsInATerminal(TerminalTest):
             fields(NORMAL_ROW.match(lines[0]))
             fields(STARSHIP_ROW.match(lines[1]))
             self.assertTrue(all(line == "" for line in lines[2:]), lines)
-        run.terminal.send("q")
-        result = run.result()
-        self.assertEqual(result["status"], 0)
-        self.assertEqual(result["left"], "q")
-        self.assertLeftAsFound(result)
+        end_with_a_key(self, run)
 
     def test_a_resized_terminal_keeps_the_rows_at_the_top(self):
         run = self.start_display()
         run.terminal.tmux("resize-window", "-x", "40", "-y", "10")
         run.terminal.wait_for(lambda lines: len(lines) == 10 and NORMAL_ROW.match(lines[0])
                               and STARSHIP_ROW.match(lines[1]), what="rows in the small window")
-        run.terminal.send("q")
-        self.assertEqual(run.result()["status"], 0)
+        end_with_a_key(self, run)
 
     def test_closing_the_terminal_ends_the_program_within_a_second(self):
         run = self.start_display()

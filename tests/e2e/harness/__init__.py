@@ -9,6 +9,7 @@ processes.py       a process's state, its descendants, its writes
 files.py           files the tests make: written whole, read once there,
                    removed also when a test fails
 tmux.py            a terminal in tmux, a private server per test
+ending.py          the end of a run by a key, one check for every kind of run
 program_run.py     the program run in a tmux terminal under runner.py
 runner.py          stands in for a shell in the pane (run as a script)
 waiting_input.py   what is left waiting on a terminal, for the shell

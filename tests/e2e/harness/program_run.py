@@ -7,6 +7,7 @@ import sys
 import tempfile
 import unittest
 
+from harness.ending import Ended
 from harness.files import read_whole, remove_made
 from harness.output import BANNER, both_rows
 from harness.program import PROGRAM
@@ -48,6 +49,13 @@ class ProgramRun:
         """What the runner saw of the run, once the program has ended."""
         return json.loads(read_whole(self.result_file, "the program to end", timeout,
                                      show=lambda: "\n".join(self.terminal.screen())))
+
+    def end_by_key(self, key):
+        """key pressed to end the display (see harness/ending.py), as tmux
+        names it, and what the runner saw of the end."""
+        self.terminal.send(key)
+        result = self.result()
+        return Ended(result["status"], result["left"], result["stty_before"], result["stty_after"])
 
     def close(self):
         if self.terminal:

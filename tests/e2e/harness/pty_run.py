@@ -5,6 +5,7 @@ import signal
 import termios
 import unittest
 
+from harness.ending import Ended
 from harness.output import banner_bytes
 from harness.poll import scaled
 from harness.processes import wait_for_state, wait_until_writes_stand_still
@@ -33,6 +34,13 @@ class PtyRun(PseudoTerminal):
     def wait(self, timeout=10.0):
         """The program's status, once it has ended."""
         return self.process.wait(scaled(timeout))
+
+    def end_by_key(self, key):
+        """key, its bytes typed to end the display (see harness/ending.py),
+        and what the terminal shows of the end."""
+        self.type(key)
+        status = self.wait()
+        return Ended(status, self.left_input(), self.modes_before, self.modes_now())
 
     def modes_now(self):
         return termios.tcgetattr(self.slave)

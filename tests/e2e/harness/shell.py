@@ -5,8 +5,9 @@ import os
 import shlex
 import unittest
 
+from harness.ending import Ended
 from harness.files import read_whole, take_whole, written_whole
-from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, both_rows
+from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, both_rows, rows_alone
 from harness.processes import wait_for_process_below
 from harness.program import PROGRAM, runs_the_program
 from harness.tmux import Terminal
@@ -76,6 +77,21 @@ class Shell:
     def wait_for_stopped(self):
         self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
 
+    def end_by_key(self, key):
+        """key pressed to end the job's display (see harness/ending.py), seen
+        left for the shell at its prompt below the rows: a printable key
+        after the prompt, Enter as the prompt (a shell without a line
+        editor reads that empty line unechoed, and prompts again beside
+        it); then the job's status, and the modes against those saved as
+        "before"."""
+        shown = "$" if key == "Enter" else "$ " + key
+        self.terminal.send(key)
+        self.terminal.wait_for(lambda lines: lines[2].startswith(shown), what="the key left for the shell at its prompt")
+        self.terminal.send("C-u")
+        self.type_line("%s; %s" % (self.save("echo $?", "status"), self.save("stty -g", "after")))
+        status = int(self.take("status"))
+        return Ended(status, key, self.file("before"), self.take("after"))
+
     def program_pid(self):
         """The program's pid, once it runs below the shell."""
         return wait_for_process_below(self.terminal.pane_pid(), runs_the_program, "the program to start")
@@ -111,7 +127,7 @@ class ShellTest(unittest.TestCase):
         self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
         if place == "display":
             self.terminal.send("x")
-            self.shell.wait_for_display()
+            self.terminal.wait_for(rows_alone, what="the display")
         self.terminal.send("C-z")
         self.shell.wait_for_stopped()
 
@@ -121,13 +137,3 @@ class ShellTest(unittest.TestCase):
             seen = self.terminal.screen()[0]
             self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1])
                                    and lines[0] != seen, what="the clock to move")
-
-    def end_with_a_key(self):
-        """q ends the display with 0, and stays for the shell; the modes are
-        those found."""
-        self.terminal.send("q")
-        self.terminal.wait_for(lambda lines: lines[2].startswith("$ q"), what="the key left for the shell")
-        self.terminal.send("C-u")
-        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
-        self.shell.wait_for_line("status=0")
-        self.assertEqual(self.shell.take("after"), self.shell.file("before"))
