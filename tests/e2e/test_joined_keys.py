@@ -11,9 +11,8 @@ import unittest
 
 from harness.launchers import LAUNCHER
 from harness.output import BANNER_BYTES, split_passes
-from harness.program_run import ProgramRun
 from harness.pty_run import PtyRun
-from harness.wine import assert_modes_given_back, display_runs_on, wait_for_banner_alone
+from harness.wine import WineRun, display_runs_on
 
 JOINED = [
     ("heart with the emoji selector", "\u2764\ufe0f"),
@@ -70,9 +69,9 @@ class UnderWine:
 
     def __init__(self, test):
         self.test = test
-        self.run = ProgramRun(program=LAUNCHER.command())
+        self.run = WineRun()
         test.addCleanup(self.run.close)
-        wait_for_banner_alone(test, self.run)
+        self.run.wait_for_banner_alone()
 
     def type(self, data):
         self.run.terminal.send_bytes(data)
@@ -82,7 +81,7 @@ class UnderWine:
         return display_runs_on(self.run)
 
     def end(self):
-        self.result = self.run.result(timeout=20)
+        self.result = self.run.result()
         return self.result["status"]
 
     def passes(self):
@@ -92,7 +91,7 @@ class UnderWine:
         return None
 
     def assert_modes_given_back(self):
-        assert_modes_given_back(self.test, self.result["stty_before"], self.result["stty_after"], self.run.terminal)
+        self.test.assertEqual(*self.run.modes_given_back(self.result))
 
     def close(self):
         self.run.close()

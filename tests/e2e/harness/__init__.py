@@ -18,5 +18,8 @@ shell.py           a real interactive shell in a tmux terminal, and the
 pseudo_terminal.py a command on a pseudo-terminal of its own (the benchmark
                    and the demo recorder use it too)
 pty_run.py         the program on a pseudo-terminal, for the tests
-launchers.py       how the build's program is started: itself, or under wine
+launchers.py       how the build's program is started: itself, or under wine,
+                   and the tests' base for a run in tmux either way
+wine.py            wine itself, the program run under it, its console's
+                   ways with the terminal, and the console driver
 """

@@ -6,11 +6,8 @@ import os
 import shlex
 
 from harness.program import PROGRAM
-
-# How long a program may take to start under wine: on a busy machine wine
-# has at times taken over 20 s to start one (its own services and desktop
-# starting with it).
-WINE_START_S = 60.0
+from harness.program_run import TerminalTest
+from harness.wine import WINE, WINE_START_S, WineTest
 
 
 class Launcher:
@@ -32,5 +29,7 @@ class Launcher:
         return " ".join(shlex.quote(part) for part in self.command())
 
 
-WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
 LAUNCHER = Launcher("wine", WINE, WINE_START_S) if "STARSHIP_WINE" in os.environ else Launcher("posix", [], 10.0)
+# The tests of the program in a tmux terminal under the runner, started
+# with the build's launcher.
+LauncherTest = WineTest if LAUNCHER.under_wine else TerminalTest

@@ -12,7 +12,7 @@ from harness.wine import WineTest
 class UnderWine(WineTest):
     def test_banner_then_both_rows_at_the_top_moving_until_a_key_ends_with_0(self):
         run = self.start()
-        self.wait_for_banner_alone(run)
+        run.wait_for_banner_alone()
         self.assertTrue(stays(lambda: run.terminal.screen()[2:5] == BANNER, 0.3), "a clock before the start key")
         run.terminal.send("x")
         first = run.wait_for_display()
@@ -30,7 +30,7 @@ class UnderWine(WineTest):
         for place in ("banner", "display"):
             with self.subTest(place):
                 run = self.start()
-                self.wait_for_banner_alone(run)
+                run.wait_for_banner_alone()
                 if place == "display":
                     run.terminal.send("x")
                     run.wait_for_display()
@@ -47,7 +47,7 @@ class UnderWine(WineTest):
 
     def test_a_cursor_key_to_start_ends_after_one_pass(self):
         run = self.start()
-        self.wait_for_banner_alone(run)
+        run.wait_for_banner_alone()
         run.terminal.send("Up")
         result = run.result(timeout=20)
         self.assertEqual(result["status"], 0)
@@ -57,7 +57,7 @@ class UnderWine(WineTest):
 
     def test_a_lone_escape_is_one_key(self):
         run = self.start()
-        self.wait_for_banner_alone(run)
+        run.wait_for_banner_alone()
         run.terminal.send("Escape")
         run.wait_for_display()
         self.assertTrue(stays(lambda: not run.ended(), 0.5), "the display ended after its first pass")
@@ -66,7 +66,7 @@ class UnderWine(WineTest):
 
     def test_closing_the_terminal_ends_the_program_within_a_second(self):
         run = self.start()
-        self.wait_for_banner_alone(run)
+        run.wait_for_banner_alone()
         run.terminal.send("x")
         run.wait_for_display()
         pid = run.pid()

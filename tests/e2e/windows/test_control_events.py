@@ -14,7 +14,7 @@ class ControlEvents(WineTest):
         for place in ("banner", "display"):
             with self.subTest(place):
                 driven = self.start_driven()
-                self.wait_for_banner(driven.run)
+                driven.run.wait_for_banner()
                 if place == "display":
                     driven.key(1, KEY_A)
                     driven.run.wait_for_display()
@@ -31,7 +31,7 @@ class ControlEvents(WineTest):
 
     def test_ctrl_c_while_a_write_of_the_screen_waits_ends_255_once_the_screen_takes_it(self):
         driven = self.start_driven()
-        self.wait_for_banner(driven.run)
+        driven.run.wait_for_banner()
         driven.key(1, KEY_A)
         driven.run.wait_for_display()
         terminal = driven.run.terminal

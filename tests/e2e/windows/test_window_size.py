@@ -25,7 +25,7 @@ SIZES = (
 class WindowSize(WineTest):
     def test_each_change_of_the_windows_size_draws_the_display_anew(self):
         driven = self.start_driven()
-        self.wait_for_banner(driven.run)
+        driven.run.wait_for_banner()
         driven.key(1, KEY_A)
         terminal = driven.run.terminal
         driven.run.wait_for_display()
