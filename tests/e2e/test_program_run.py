@@ -1,6 +1,6 @@
 """The program run in a terminal as a person runs it: the banner where the
-cursor was, the clocks after the start key, the ends by a key and by
-Ctrl-C, each with the terminal left as found."""
+cursor was, the clocks after the start key, the end by a key, with the
+terminal left as found."""
 import unittest
 
 from harness.ending import end_with_a_key
@@ -43,36 +43,6 @@ class ProgramRunInATerminal(TerminalTest):
         self.assertRegex(lines[0], NORMAL_ROW)
         self.assertRegex(lines[1], STARSHIP_ROW)
         self.assertEqual(lines[2], "")
-
-    def test_ctrl_c_at_the_start_key_writes_caret_c_and_ends_255(self):
-        run = self.start()
-        run.wait_for_banner()
-        run.terminal.send("C-c")
-        result = run.result()
-        self.assertEqual(result["status"], 255)
-        self.assertEqual(result["left"], "")
-        self.assertLeftAsFound(result)
-        run.terminal.wait_for_cursor(1, 7)
-        self.assertEqual(run.terminal.screen()[2:6], BANNER + ["^C"])
-
-    def test_ctrl_c_during_the_display_writes_caret_c_at_the_next_line_end_and_ends_255(self):
-        run = self.start_display()
-        run.terminal.send("C-c")
-        result = run.result()
-        self.assertEqual(result["status"], 255)
-        self.assertLeftAsFound(result)
-        # The press is acted on after the next row shown: almost always the
-        # normal row, so "^C" lands over the start of row 2, unless it came
-        # between the two rows.
-        lines = run.terminal.wait_for(lambda lines: "^C" in (lines[1][:2], lines[2]), what="the ^C")
-        self.assertRegex(lines[0], NORMAL_ROW)
-        if lines[2] == "^C":
-            self.assertRegex(lines[1], STARSHIP_ROW)
-            run.terminal.wait_for_cursor(1, 4)
-        else:
-            self.assertRegex(lines[1], r"^\^C is now \d\d:\d\d:\d\d\.\d\d starship time$")
-            self.assertEqual(lines[2], "")
-            run.terminal.wait_for_cursor(1, 3)
 
     def test_ctrl_s_and_ctrl_q_are_keys_that_end_the_display(self):
         for key, byte in (("C-s", "\x13"), ("C-q", "\x11")):

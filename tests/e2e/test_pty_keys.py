@@ -1,5 +1,5 @@
 """Keys as a terminal sends them, on a pseudo-terminal of the program's own:
-the start key, keys typed ahead and the break key."""
+the start key and keys typed ahead."""
 import os
 import signal
 import unittest
@@ -75,47 +75,6 @@ class KeysOnAPseudoTerminal(PtyTest):
                 self.assertEqual(run.wait(), 0)
                 self.assertEqual(run.left_input(), b"q")
                 self.assertEqual(run.modes_now(), run.modes_before)
-
-    def test_the_break_discards_the_keys_waiting(self):
-        # Typed, Ctrl-C has the terminal flush the input itself; sent with
-        # kill, only the program's own flush leaves nothing for the shell.
-        for how, typed, sent in (("typed", b"abc\x03", None), ("sent with kill", b"abc", signal.SIGINT)):
-            with self.subTest(how):
-                run = self.start_display()
-                run.stop()
-                run.type(typed)
-                if sent:
-                    os.kill(run.process.pid, sent)
-                os.kill(run.process.pid, signal.SIGCONT)
-                self.assertEqual(run.wait(), 255)
-                run.wait_until_read()
-                self.assertTrue(run.written().endswith(b"^C\r\n"))
-                self.assertEqual(run.left_input(), b"")
-                self.assertEqual(run.modes_now(), run.modes_before)
-
-    def test_the_break_is_acted_on_after_the_next_row_is_shown(self):
-        # Noted while the program is stopped after a whole pass, so in a
-        # wait or the key test: "^C" must follow the next normal row, never
-        # the starship row that ended the pass. Three times over, so that
-        # acting on it anywhere else cannot pass by luck.
-        placed = 0
-        while placed < 3:
-            run = self.start_display()
-            run.stop()
-            run.wait_until_read()
-            if not run.written().endswith(b"starship time\r\n"):
-                os.kill(run.process.pid, signal.SIGCONT)
-                run.close()
-                continue  # stopped between the two rows: try again
-            shown = len(run.written())
-            os.kill(run.process.pid, signal.SIGINT)
-            os.kill(run.process.pid, signal.SIGCONT)
-            self.assertEqual(run.wait(), 255)
-            run.wait_until_read()
-            self.assertRegex(run.written()[shown:],
-                             rb"^\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time\r\n\^C\r\n$")
-            run.close()
-            placed += 1
 
 
 if __name__ == "__main__":

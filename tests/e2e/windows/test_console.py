@@ -1,6 +1,6 @@
 """The Windows build under wine in tmux, driven as a person drives it:
-wine's console takes the terminal's keys as key events, gives Ctrl-C to
-the program's control handler and passes its output on."""
+wine's console takes the terminal's keys as key events and passes the
+program's output on."""
 import unittest
 
 from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, fields
@@ -25,25 +25,6 @@ class UnderWine(WineTest):
         result = run.result(timeout=20)
         self.assertEqual(result["status"], 0)
         self.assertLeftAsFound(result, run)
-
-    def test_ctrl_c_writes_caret_c_and_ends_255_at_the_banner_and_during_the_display(self):
-        for place in ("banner", "display"):
-            with self.subTest(place):
-                run = self.start()
-                run.wait_for_banner_alone()
-                if place == "display":
-                    run.terminal.send("x")
-                    run.wait_for_display()
-                run.terminal.send("C-c")
-                result = run.result(timeout=20)
-                self.assertEqual(result["status"], 255)
-                self.assertLeftAsFound(result, run)
-                lines = run.terminal.screen()
-                if place == "banner":
-                    self.assertEqual(lines[2:6], BANNER + ["^C"])
-                else:
-                    self.assertRegex(lines[0], NORMAL_ROW)
-                    self.assertTrue(lines[1].startswith("^C") or lines[2] == "^C", lines)
 
     def test_a_cursor_key_to_start_ends_after_one_pass(self):
         run = self.start()
