@@ -49,19 +49,6 @@ class ProgramRunInATerminal(TerminalTest):
             with self.subTest(key):
                 end_with_a_key(self, self.start_display(), key, byte)
 
-    def test_keys_from_a_pipe_leave_the_terminal_without_echo_and_one_caret_c(self):
-        # As in "sleep 30 | starship-clock": the pipe never brings a key.
-        run = self.start(env={"RUNNER_STDIN": "pipe"})
-        run.wait_for_banner()
-        run.terminal.send("a", "b", "c")
-        self.assertTrue(stays(lambda: run.terminal.screen()[5] == "", 0.3), "typed keys echoed")
-        run.terminal.send("C-c")
-        result = run.result()
-        self.assertEqual(result["status"], 255)
-        self.assertLeftAsFound(result)
-        run.terminal.wait_for_cursor(1, 7)
-        self.assertEqual(run.terminal.screen()[2:7], BANNER + ["^C", ""])
-
     def test_a_key_typed_ahead_of_the_start_key_ends_after_the_first_pass(self):
         run = self.start()
         run.wait_for_banner()

@@ -1,22 +1,25 @@
 """The program with its input or output redirected away from a terminal:
-the POSIX build, and the Windows build under wine, as the build's
-launcher starts it."""
+the end of the input is a key, and keys from a pipe take the modes of the
+terminal the screen is on. The POSIX build, and the Windows build under
+wine, as the build's launcher starts it."""
 import os
 import subprocess
 import unittest
 
-from harness.launchers import LAUNCHER
-from harness.output import split_passes
+from harness.launchers import LAUNCHER, LauncherTest
+from harness.output import BANNER, split_passes
 from harness.poll import scaled, stays
 
 # What wine does differently: it cannot look into a pipe of Linux's, so a
 # pipe that stays open ends the display after its first pass (on Windows
 # it runs on until the next key); a failed write's reason is Windows' own
-# text; input closed altogether is not tried there.
+# text; input closed altogether is not tried there; and with the keys
+# from a pipe nothing takes the terminal's modes, which echoes what is
+# typed there.
 DIFFERENCES = {
-    "posix": {"looks_into_pipes": True, "closed_input": True,
+    "posix": {"looks_into_pipes": True, "closed_input": True, "modes_for_piped_keys": True,
               "reasons": {"full": "No space left on device", "closed pipe": "Broken pipe"}},
-    "wine": {"looks_into_pipes": False, "closed_input": False, "reasons": None},
+    "wine": {"looks_into_pipes": False, "closed_input": False, "modes_for_piped_keys": False, "reasons": None},
 }
 DIFFERS = DIFFERENCES[LAUNCHER.name]
 
@@ -74,6 +77,22 @@ class WithoutATerminal(unittest.TestCase):
                         self.assertTrue(done.stderr.startswith(b"starship-clock: cannot write to the terminal: "),
                                         done.stderr)
         os.close(writer)
+
+
+@unittest.skipUnless(DIFFERS["modes_for_piped_keys"], "wine's console takes no modes for keys from a pipe")
+class KeysFromAPipeWithTheScreenATerminal(LauncherTest):
+    def test_keys_from_a_pipe_leave_the_terminal_without_echo_and_one_caret_c(self):
+        # As in "sleep 30 | starship-clock": the pipe never brings a key.
+        run = self.start(env={"RUNNER_STDIN": "pipe"})
+        run.wait_for_banner()
+        run.terminal.send("a", "b", "c")
+        self.assertTrue(stays(lambda: run.terminal.screen()[5] == "", 0.3), "typed keys echoed")
+        run.terminal.send("C-c")
+        result = run.result()
+        self.assertEqual(result["status"], 255)
+        self.assertLeftAsFound(result)
+        run.terminal.wait_for_cursor(1, 7)
+        self.assertEqual(run.terminal.screen()[2:7], BANNER + ["^C", ""])
 
 
 if __name__ == "__main__":
