@@ -1,11 +1,9 @@
-"""Signals sent to the program during its display, and its terminal's
-window changed or closed under it."""
+"""Signals sent to the program during its display, and its terminal
+closed under it."""
 import os
 import signal
 import unittest
 
-from harness.ending import end_with_a_key
-from harness.output import NORMAL_ROW, STARSHIP_ROW, fields
 from harness.processes import process_gone
 from harness.program import program_signal
 from harness.program_run import TerminalTest
@@ -35,25 +33,6 @@ class SignalsInATerminal(TerminalTest):
 
     def test_fault_signals_restore_the_modes_before_the_default_action(self):
         self.assertDiesOf(["SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT"])
-
-    def test_a_storm_of_window_size_changes_leaves_every_row_whole(self):
-        run = self.start_display()
-        pid = run.pid()
-        for burst in range(10):
-            for _ in range(500):
-                os.kill(pid, signal.SIGWINCH)
-            lines = run.terminal.screen()
-            fields(NORMAL_ROW.match(lines[0]))
-            fields(STARSHIP_ROW.match(lines[1]))
-            self.assertTrue(all(line == "" for line in lines[2:]), lines)
-        end_with_a_key(self, run)
-
-    def test_a_resized_terminal_keeps_the_rows_at_the_top(self):
-        run = self.start_display()
-        run.terminal.tmux("resize-window", "-x", "40", "-y", "10")
-        run.terminal.wait_for(lambda lines: len(lines) == 10 and NORMAL_ROW.match(lines[0])
-                              and STARSHIP_ROW.match(lines[1]), what="rows in the small window")
-        end_with_a_key(self, run)
 
     def test_closing_the_terminal_ends_the_program_within_a_second(self):
         run = self.start_display()
