@@ -1,10 +1,10 @@
-"""Signals sent to the program during its display, and its terminal
-closed under it."""
+"""Signals that end the program, sent during its display or pressed
+(Ctrl-\\): it gives back the terminal's modes and dies of the same
+signal. (The hang-up of a terminal closed under it: test_hangups.)"""
 import os
 import signal
 import unittest
 
-from harness.processes import process_gone
 from harness.program import program_signal
 from harness.program_run import TerminalTest
 
@@ -33,24 +33,6 @@ class SignalsInATerminal(TerminalTest):
 
     def test_fault_signals_restore_the_modes_before_the_default_action(self):
         self.assertDiesOf(["SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT"])
-
-    def test_closing_the_terminal_ends_the_program_within_a_second(self):
-        run = self.start_display()
-        pid = run.pid()
-        run.terminal.hang_up()
-        self.assertTrue(process_gone(pid, 1.0))
-
-    def test_closing_the_terminal_kills_the_program_by_its_hangup(self):
-        # The runner passes the hangup on, as the shell in a closed window does.
-        for place in ("banner", "display"):
-            with self.subTest(place):
-                run = self.start()
-                run.wait_for_banner()
-                if place == "display":
-                    run.terminal.send("x")
-                    run.wait_for_display()
-                run.terminal.hang_up()
-                self.assertEqual(run.result()["status"], -signal.SIGHUP)
 
 
 if __name__ == "__main__":
