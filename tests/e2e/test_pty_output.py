@@ -1,15 +1,16 @@
-"""The program's exact bytes on a pseudo-terminal of its own, and the
-terminal's ways of taking them: slowly, not at all, under signals."""
+"""The program's output, its exact bytes on a pseudo-terminal of its own:
+every pass whole, at its pace, however the terminal takes it (slowly,
+not at all, under signals). (Output that cannot be written at all: see
+test_write_failures.)"""
 import os
 import signal
-import tempfile
 import time
 import unittest
 
 from harness.ending import end_with_a_key
 from harness.output import split_passes
-from harness.processes import bytes_written, process_gone
-from harness.pty_run import PtyRun, PtyTest
+from harness.processes import bytes_written
+from harness.pty_run import PtyTest
 
 
 class OutputOnAPseudoTerminal(PtyTest):
@@ -61,44 +62,6 @@ class OutputOnAPseudoTerminal(PtyTest):
                 os.kill(run.process.pid, signal.SIGTERM)
                 self.assertEqual(run.wait(2), -signal.SIGTERM)
                 self.assertEqual(run.modes_now(), run.modes_before)
-
-    def test_a_file_size_limit_is_a_write_error_with_status_1(self):
-        import resource
-
-        def limit():
-            resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
-
-        with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
-            run = PtyRun(stdout=output, stderr=errors, preexec=limit, typed_ahead=b"x")
-            self.addCleanup(run.close)
-            self.assertEqual(run.wait(), 1)
-            errors.seek(0)
-            self.assertEqual(errors.read(), b"starship-clock: cannot write to the terminal: File too large\n")
-            self.assertEqual(run.modes_now(), run.modes_before)
-            output.seek(0)
-            self.assertEqual(len(output.read()), 1024)
-
-    def test_a_terminal_that_goes_away_with_hangups_ignored_fails_with_status_1(self):
-        with tempfile.TemporaryFile() as errors:
-            run = self.start(stderr=errors, preexec=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
-            run.type(b"x")
-            run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
-            run.hang_up()
-            self.assertTrue(process_gone(run.process.pid, 1.0), "still running a second later")
-            self.assertEqual(run.wait(), 1)
-            errors.seek(0)
-            # The C library's text for EIO: glibc's, or musl's.
-            self.assertRegex(errors.read(), rb"\Astarship-clock: cannot write to the terminal: "
-                                            rb"(Input/output error|I/O error)\n\Z")
-
-    def test_output_that_cannot_be_written_fails_with_status_1_and_gives_the_terminal_back(self):
-        with open("/dev/full", "wb") as full, tempfile.TemporaryFile() as errors:
-            run = PtyRun(stdout=full, stderr=errors)
-            self.addCleanup(run.close)
-            self.assertEqual(run.wait(), 1)
-            errors.seek(0)
-            self.assertEqual(errors.read(), b"starship-clock: cannot write to the terminal: No space left on device\n")
-            self.assertEqual(run.modes_now(), run.modes_before)
 
 
 if __name__ == "__main__":

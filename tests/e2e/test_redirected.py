@@ -1,7 +1,8 @@
 """The program with its input or output redirected away from a terminal:
-the end of the input is a key, and keys from a pipe take the modes of the
-terminal the screen is on. The POSIX build, and the Windows build under
-wine, as the build's launcher starts it."""
+the end of the input is a key, and keys from a pipe take the modes of
+the terminal the screen is on. The POSIX build, and the Windows build
+under wine, as the build's launcher starts it. (Output that cannot be
+written: see test_write_failures.)"""
 import os
 import subprocess
 import unittest
@@ -12,36 +13,30 @@ from harness.poll import scaled, stays
 
 # What wine does differently: it cannot look into a pipe of Linux's, so a
 # pipe that stays open ends the display after its first pass (on Windows
-# it runs on until the next key); a failed write's reason is Windows' own
-# text; input closed altogether is not tried there; and with the keys
-# from a pipe nothing takes the terminal's modes, which echoes what is
-# typed there.
+# it runs on until the next key); input closed altogether is not tried
+# there; and with the keys from a pipe nothing takes the terminal's
+# modes, which echoes what is typed there.
 DIFFERENCES = {
-    "posix": {"looks_into_pipes": True, "closed_input": True, "modes_for_piped_keys": True,
-              "reasons": {"full": "No space left on device", "closed pipe": "Broken pipe"}},
-    "wine": {"looks_into_pipes": False, "closed_input": False, "modes_for_piped_keys": False, "reasons": None},
+    "posix": {"looks_into_pipes": True, "closed_input": True, "modes_for_piped_keys": True},
+    "wine": {"looks_into_pipes": False, "closed_input": False, "modes_for_piped_keys": False},
 }
 DIFFERS = DIFFERENCES[LAUNCHER.name]
 
 
 class WithoutATerminal(unittest.TestCase):
-    def run_program(self, stdin, stdout=subprocess.PIPE, **options):
-        return subprocess.run(LAUNCHER.command(), stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
-                              timeout=scaled(LAUNCHER.start_s), **options)
-
     def test_end_of_input_counts_as_a_waiting_key(self):
         cases = [("/dev/null", {})]
         if DIFFERS["closed_input"]:
             cases.append(("closed", {"preexec_fn": lambda: os.close(0)}))
         for name, options in cases:
             with self.subTest(name):
-                done = self.run_program(subprocess.DEVNULL, **options)
+                done = LAUNCHER.run(subprocess.DEVNULL, **options)
                 self.assertEqual(done.returncode, 0)
                 self.assertEqual(done.stderr, b"")
                 self.assertEqual(len(split_passes(done.stdout)), 1)
 
     def test_a_pipe_holding_one_key_starts_and_ends_after_one_pass(self):
-        done = self.run_program(None, input=b"x")
+        done = LAUNCHER.run(None, input=b"x")
         self.assertEqual(done.returncode, 0)
         self.assertEqual(len(split_passes(done.stdout)), 1)
 
@@ -60,23 +55,6 @@ class WithoutATerminal(unittest.TestCase):
         output = process.stdout.read()
         self.assertEqual(process.wait(scaled(LAUNCHER.start_s)), 0)
         self.assertGreaterEqual(len(split_passes(output)), 11 if DIFFERS["looks_into_pipes"] else 1)
-
-    def test_output_to_a_full_disk_or_a_closed_pipe_fails_with_status_1(self):
-        reader, writer = os.pipe()
-        os.close(reader)
-        with open("/dev/full", "wb") as full:
-            cases = [("full", full), ("closed pipe", writer)]
-            for name, stdout in cases:
-                with self.subTest(name):
-                    done = self.run_program(subprocess.DEVNULL, stdout=stdout)
-                    self.assertEqual(done.returncode, 1)
-                    if DIFFERS["reasons"]:
-                        self.assertEqual(done.stderr, b"starship-clock: cannot write to the terminal: %s\n"
-                                         % DIFFERS["reasons"][name].encode())
-                    else:
-                        self.assertTrue(done.stderr.startswith(b"starship-clock: cannot write to the terminal: "),
-                                        done.stderr)
-        os.close(writer)
 
 
 @unittest.skipUnless(DIFFERS["modes_for_piped_keys"], "wine's console takes no modes for keys from a pipe")

@@ -4,7 +4,9 @@ A suite that runs the same under both takes the build's launcher, and
 keeps what wine does differently in a table of its own."""
 import os
 import shlex
+import subprocess
 
+from harness.poll import scaled
 from harness.program import PROGRAM
 from harness.program_run import TerminalTest
 from harness.wine import WINE, WINE_START_S, WineTest
@@ -27,6 +29,12 @@ class Launcher:
     def line(self):
         """The command as a shell takes it."""
         return " ".join(shlex.quote(part) for part in self.command())
+
+    def run(self, stdin, stdout=subprocess.PIPE, **options):
+        """A whole run with no terminal, its standard error kept, and the
+        bound for one that ends by itself."""
+        return subprocess.run(self.command(), stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                              timeout=scaled(self.start_s), **options)
 
 
 LAUNCHER = Launcher("wine", WINE, WINE_START_S) if "STARSHIP_WINE" in os.environ else Launcher("posix", [], 10.0)
