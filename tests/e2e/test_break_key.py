@@ -1,9 +1,11 @@
-"""The break key, Ctrl-C: at the start key or during the display, and
-however the keys come, it writes "^C" where it is acted on, after the
-next row shown, throws away the keys waiting and ends with 255, the
-terminal left as found. The POSIX build, and the Windows build under
-wine, as the build's launcher starts it (Ctrl-Break, which only the
-Windows console has, is in windows/test_control_events)."""
+"""The break key, Ctrl-C, wherever it is pressed.
+
+At the start key or during the display, and however the keys come, it
+writes "^C" where it is acted on, after the next row shown, throws away
+the keys waiting and ends with 255, the terminal left as found. The POSIX
+build, and the Windows build under wine, as the build's launcher starts it
+(Ctrl-Break, which only the Windows console has, is in
+windows/test_control_events)."""
 import os
 import signal
 import unittest

@@ -1,4 +1,6 @@
-"""Closing the terminal, as a person closes its window: the program ends
+"""Closing the terminal, and its hang-up in each order it reaches the program.
+
+Closing the terminal, as a person closes its window: the program ends
 within a second, by the hang-up, at the banner or during the display.
 Its hang-up reaches the program as a write error, as a key test's answer
 and as a SIGHUP from the shell, in whichever order they come; on a

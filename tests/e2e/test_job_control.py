@@ -1,4 +1,6 @@
-"""The program as a job of an interactive shell with job control: stopped
+"""The program as a job of a shell with job control: Ctrl-Z, fg, bg, kill.
+
+The program as a job of an interactive shell with job control: stopped
 with Ctrl-Z and resumed with fg or bg, killed while stopped, started in
 the background, and started with a stop signal ignored. Through all of it
 the terminal's modes are the shell's whenever the shell has the terminal."""

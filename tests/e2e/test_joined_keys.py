@@ -1,12 +1,14 @@
-"""A character typed or pasted as several code points as the start key.
-On a terminal the start key takes only the bytes of its first code point,
-since a byte read cannot be given back and the next might be another
-key's: the rest of the character waits, ends the display after its first
-pass as a key typed ahead does, and reaches the shell whole. Under wine,
-whose console gives each code point a key record of its own and lets the
-program look at them before it takes them, what joins the character is
-read with it as one start key. The POSIX build on a pseudo-terminal of its
-own, and the Windows build under wine in a tmux terminal."""
+"""A character of several code points as the start key.
+
+Typed or pasted. On a terminal the start key takes only the bytes of its
+first code point, since a byte read cannot be given back and the next
+might be another key's: the rest of the character waits, ends the display
+after its first pass as a key typed ahead does, and reaches the shell
+whole. Under wine, whose console gives each code point a key record of its
+own and lets the program look at them before it takes them, what joins the
+character is read with it as one start key. The POSIX build on a
+pseudo-terminal of its own, and the Windows build under wine in a tmux
+terminal."""
 import unittest
 
 from harness.launchers import LAUNCHER

@@ -1,4 +1,6 @@
-"""Terminals whose output modes change what a line end does (stty -onlcr,
+"""Output modes that change what a line end does: the rows still in place.
+
+Terminals whose output modes change what a line end does (stty -onlcr,
 -opost, ocrnl): every row still ends at column 1 of the next row, and the
 screen shows the rows in place."""
 import termios

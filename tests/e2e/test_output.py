@@ -1,4 +1,6 @@
-"""The program's output, its exact bytes on a pseudo-terminal of its own:
+"""The passes written: whole and at their pace, however the terminal takes them.
+
+The program's output, its exact bytes on a pseudo-terminal of its own:
 every pass whole, at its pace, however the terminal takes it (slowly,
 not at all, under signals). (Output that cannot be written at all: see
 test_write_failures.)"""

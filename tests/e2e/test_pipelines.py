@@ -1,9 +1,10 @@
-"""Ctrl-C with the program in a pipeline, as a shell script runs it: the
-other end dies of the same Ctrl-C, first or at once. The break is what
-ends the program, with 255, never the pipe: a write into a pipe whose
-reader has died is not reported, the end of a pipe of keys is no key.
-The POSIX build, and the Windows build under wine, as the build's
-launcher starts it."""
+"""Ctrl-C with the program in a pipeline.
+
+As a shell script runs it: the other end dies of the same Ctrl-C, first or
+at once. The break is what ends the program, with 255, never the pipe: a
+write into a pipe whose reader has died is not reported, the end of a pipe
+of keys is no key. The POSIX build, and the Windows build under wine, as
+the build's launcher starts it."""
 import os
 import shlex
 import signal

@@ -1,4 +1,6 @@
-"""The program run as a person runs it: the banner where the cursor was,
+"""The program run as a person runs it, from the banner to the end by a key.
+
+The program run as a person runs it: the banner where the cursor was,
 the clocks after the start key, the start key's bytes and nothing of the
 next key's, a key typed ahead, and the end by any key, which stays
 waiting for the shell, the terminal left as found. The POSIX build in

@@ -1,4 +1,6 @@
-"""The program with its input or output redirected away from a terminal:
+"""Input or output redirected away from a terminal.
+
+The program with its input or output redirected away from a terminal:
 the end of the input is a key, and keys from a pipe take the modes of
 the terminal the screen is on. The POSIX build, and the Windows build
 under wine, as the build's launcher starts it. (Output that cannot be

@@ -1,4 +1,6 @@
-"""After a stop, the display is drawn anew once the job goes on: the two
+"""The display drawn anew after a stop.
+
+After a stop, the display is drawn anew once the job goes on: the two
 rows stand alone on the screen, as after the start (after a resize: see
 test_resize)."""
 import os

@@ -1,4 +1,6 @@
-"""A change of the terminal's size during the display: the screen is
+"""A change of the terminal's size: the rows drawn anew at the top.
+
+A change of the terminal's size during the display: the screen is
 cleared before the next pass, so the two rows stand alone on it at the
 top, whole, whichever side changed and however often."""
 import os

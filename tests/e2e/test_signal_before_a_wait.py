@@ -1,4 +1,6 @@
-"""A signal that comes after the program has looked at its notes and
+"""A signal just before a wait: the wait still ends for it.
+
+A signal that comes after the program has looked at its notes and
 before its wait begins: the wait must still end for it. A preloaded
 library holds the program for a second right there, before the wait for
 the start key, and the signals are sent then. Were they not held back

@@ -1,4 +1,6 @@
-"""Signals that end the program, sent during its display or pressed
+"""Signals that end the program: the modes given back, then its death by them.
+
+Signals that end the program, sent during its display or pressed
 (Ctrl-\\): it gives back the terminal's modes and dies of the same
 signal. (The hang-up of a terminal closed under it: test_hangups.)"""
 import os

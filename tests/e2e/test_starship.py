@@ -1,5 +1,7 @@
-"""The starship row in a terminal: its steps of six hundredths, and both
-rows through midnight."""
+"""The starship row: its steps, and both rows through midnight.
+
+In a terminal: the steps of six hundredths, and both rows through
+midnight."""
 import time
 import unittest
 

@@ -1,4 +1,6 @@
-"""The normal clock follows a change of the system's time zone, as
+"""A change of the system's time zone, taken at the next re-reading.
+
+The normal clock follows a change of the system's time zone, as
 timedatectl makes it, at its next re-reading. The system's zone file is
 replaced for the program alone, in a mount namespace of its own."""
 import os

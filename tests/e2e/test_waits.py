@@ -1,6 +1,7 @@
-"""Waits that fail: a sandbox that refuses the sleep, or every timed wait,
-and a preloaded library that turns the sleep's deadline into nonsense. The
-display goes on, and a key and Ctrl-C still end it."""
+"""Waits that fail: the display goes on, and a key and Ctrl-C still end it.
+
+A sandbox that refuses the sleep, or every timed wait, and a preloaded
+library that turns the sleep's deadline into nonsense."""
 import glob
 import os
 import time

@@ -1,4 +1,6 @@
-"""Output that cannot be written: to a full disk, into a closed pipe,
+"""Output that cannot be written: status 1, and why on standard error.
+
+Output that cannot be written: to a full disk, into a closed pipe,
 past a file-size limit, or to a terminal gone with its hang-ups ignored.
 The program says why on standard error, in one line, and ends with
 status 1, the terminal's modes given back. The POSIX build, and the

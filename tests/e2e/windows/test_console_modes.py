@@ -1,4 +1,6 @@
-"""The console's modes under wine, read from inside the program's console:
+"""The Windows console's modes, asked for and given back.
+
+The console's modes under wine, read from inside the program's console:
 what the program asks for while it runs, and that it gives back what it
 found, however it ends."""
 import unittest

@@ -1,4 +1,6 @@
-"""Control events that only the Windows console has, raised inside the
+"""The Windows console's own control events: Ctrl-Break.
+
+Control events that only the Windows console has, raised inside the
 program's console under wine: Ctrl-Break, which tmux cannot type there,
 is a break as Ctrl-C is (Ctrl-C's cases are in test_break_key)."""
 import unittest

@@ -1,4 +1,6 @@
-"""Single input records written into the program's console under wine,
+"""The Windows console's input records, one at a time.
+
+Single input records written into the program's console under wine,
 where tmux always sends a key's press and release together."""
 import unittest
 
