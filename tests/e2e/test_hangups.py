@@ -41,11 +41,14 @@ os._exit(128 - status if status < 0 else status)
 """
 
 
-# What differs under wine: the runs on a pseudo-terminal of the program's
-# own are the POSIX build's.
+# What differs under wine: the hang-up that the runner passes on reaches
+# wine's own process, which leaves SIGHUP at its default and dies of it
+# whatever the program does, so the signal it dies of tells nothing of the
+# program there; and the runs on a pseudo-terminal of the program's own
+# are the POSIX build's.
 DIFFERENCES = {
-    "posix": {"pseudo_terminal": True},
-    "wine": {"pseudo_terminal": False},
+    "posix": {"dies_of_the_hangup_itself": True, "pseudo_terminal": True},
+    "wine": {"dies_of_the_hangup_itself": False, "pseudo_terminal": False},
 }
 DIFFERS = DIFFERENCES[LAUNCHER.name]
 
@@ -57,6 +60,7 @@ class HangUpsInATerminal(LauncherTest):
         run.terminal.hang_up()
         self.assertTrue(process_gone(pid, 1.0))
 
+    @unittest.skipUnless(DIFFERS["dies_of_the_hangup_itself"], "wine's process dies of the hang-up, not the program")
     def test_closing_the_terminal_kills_the_program_by_its_hangup(self):
         # The runner passes the hangup on, as the shell in a closed window does.
         for place in ("banner", "display"):
