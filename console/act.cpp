@@ -12,26 +12,86 @@ namespace {
 // program's own: this long they may take to come.
 constexpr int grace_ms = 250;
 
-// Sent on with bg while SIGTTOU is ignored: running on without the
-// terminal's modes until fg, which sends a running job no SIGCONT.
-bool running_in_background;
+// How often a job in the background that cannot stop looks whether fg has
+// given it the terminal: fg sends a running job no SIGCONT.
+constexpr int background_look_ms = 50;
 
-[[noreturn]] void act_on_break()
+// The longest the break's "^C" waits for an output that takes nothing.
+constexpr int caret_c_ms = 500;
+
+// ---- the job ------------------------------------------------------------------
+
+enum class Job {
+    foreground, // the terminal is the display's, in the display's modes
+    stopped,    // the modes given back for a stop; a stop that does not
+                // happen (an orphaned job) comes back here with no continue
+    continued,  // running again after a continue, whoever stopped it
+    background, // running while another job has the terminal, until fg
+};
+
+enum class JobEvent {
+    start,      // nothing taken yet
+    stop,       // a stop signal noted (Ctrl-Z, SIGTTIN, a kill)
+    continued,  // SIGCONT noted
+    own,        // the terminal looked at: this is its foreground job
+    anothers,   // the terminal looked at: another job has it
+};
+
+Job job = Job::stopped;
+
+[[noreturn]] void act_on_break();
+
+// Takes the terminal, as it is now, for the display.
+void take_terminal()
 {
-    keys_discard();
-    screen_discard();
-    // In the background the terminal, its input and its screen are the
-    // shell's: the program only ends.
-    if (!backend_in_background()) {
-        backend_discard_typed_keys();
-        screen_line_now("^C");
-        // A "^C" that cannot be written is no error of its own: the break
-        // ends the program all the same, and says nothing of the write.
-        while (screen_send().how == Sent::noted)
-            act_on_notes(Point::wait);
+    const TerminalFacts facts = backend_take_terminal();
+    screen_take_facts(facts);
+    keys_take_facts(facts);
+    notes.resized = true; // as it may have meanwhile
+}
+
+// Every change of the job's state, a case an event.
+void act_on_job(JobEvent event, int signo)
+{
+    switch (event) {
+    case JobEvent::start:
+        // The terminal is looked at as after a stop, and taken once it is
+        // the job's.
+        job = Job::stopped;
+        break;
+    case JobEvent::stop:
+        // (Given back wherever they are still the display's: a job continued
+        // and not yet looked at may have them too.)
+        backend_give_back_modes();
+        job = Job::stopped;
+        backend_stop(signo);
+        break;
+    case JobEvent::continued:
+        job = Job::continued;
+        break;
+    case JobEvent::own:
+        take_terminal();
+        // Whoever stopped the program and whatever the modes say, the screen
+        // may have been another's meanwhile: a shell's notice and prompt.
+        // (mksh and fish give a job its own modes back at fg.) Not after a
+        // stop that did not happen, and never before the display begins.
+        if (job != Job::stopped)
+            screen_mark_clear_due();
+        job = Job::foreground;
+        break;
+    case JobEvent::anothers:
+        job = Job::background;
+        if (notes.break_key)
+            act_on_break(); // the terminal is another's: without a word
+        // fg continues a job that stopped; one that cannot stop (SIGTTOU
+        // ignored) looks again after a while, or as soon as something more
+        // is noted: what was noted until now has been looked at.
+        if (!backend_stop_in_background()) {
+            notes.count_acted_on = notes.count;
+            backend_wait_for_note(background_look_ms);
+        }
+        break;
     }
-    backend_give_back();
-    backend_exit(255);
 }
 
 [[noreturn]] void act_on_ending(int signo)
@@ -40,64 +100,51 @@ bool running_in_background;
     backend_die_of(signo);
 }
 
-// Stops with signo, or as a background job does where signo is 0; whether
-// the program was stopped and then continued.
-bool stopped_and_continued(int signo)
-{
-    notes.continued = false;
-    const bool stopped = signo != 0 ? backend_stop(signo) : backend_stop_in_background();
-    return stopped && notes.continued.exchange(false);
-}
-
-// Stops as a background job does until this is the terminal's foreground
-// job; what is noted meanwhile comes first: the shell's kill of a stopped
-// job is a signal and a SIGCONT, and a break there ends the program at
-// once. False when left in the background because the stop did not happen.
-bool stop_while_in_background(bool& stopped)
+// The signals, in their order; back only in the foreground.
+void act_on_signals()
 {
     for (;;) {
         if (const int signo = notes.ending)
             act_on_ending(signo);
-        if (!backend_in_background())
-            return true;
-        if (notes.break_key)
-            act_on_break();
-        notes.stop = 0; // a stop noted meanwhile is this one
-        if (!stopped_and_continued(0))
-            return false;
-        stopped = true;
+        if (const int signo = take(notes.stop))
+            act_on_job(JobEvent::stop, signo);
+        else if (take(notes.continued))
+            act_on_job(JobEvent::continued, 0);
+        else if (job == Job::foreground)
+            return;
+        else
+            act_on_job(backend_in_background() ? JobEvent::anothers : JobEvent::own, 0);
     }
 }
 
-// Back from a stop, or continued without one: the modes are taken again,
-// but only once this is the terminal's foreground job. The screen is the
-// display's again only if something else had it meanwhile.
-void resume(bool stopped)
+[[noreturn]] void act_on_break()
 {
-    notes.continued = false;
-    running_in_background = !stop_while_in_background(stopped);
-    if (running_in_background)
-        return;
-    if (backend_take_modes_after_stop())
-        stopped = true;
-    notes.resized = true; // as it may have meanwhile
-    if (stopped)
-        screen_redraw_all();
-}
-
-void act_on_signals()
-{
-    if (const int signo = notes.ending)
-        act_on_ending(signo);
-    if (const int signo = notes.stop ? notes.stop.exchange(0) : 0) {
-        backend_give_back_modes();
-        resume(stopped_and_continued(signo));
+    // Taken: a second break while the "^C" waits ends the program at once.
+    notes.break_key = false;
+    keys_discard();
+    screen_discard();
+    // In the background the terminal, its input and its screen are the
+    // shell's: the program only ends. (A continue noted with the break may
+    // not have been acted on yet: the terminal is asked.)
+    if (job == Job::foreground && !backend_in_background()) {
+        backend_discard_typed_keys();
+        // The rows still queued for a slow terminal are stale.
+        backend_discard_output();
+        screen_line_now("^C");
+        // Written if the output takes it soon; one that cannot be written
+        // is no error of its own: the break ends the program all the same,
+        // and says nothing of the write.
+        const Deadline deadline = backend_deadline_in(caret_c_ms);
+        for (;;) {
+            notes.count_acted_on = notes.count;
+            if (const int signo = notes.ending)
+                act_on_ending(signo);
+            if (notes.break_key || screen_send(&deadline).how != Sent::noted)
+                break;
+        }
     }
-    // Also after a stop by something other than the program itself.
-    if (notes.continued)
-        resume(false);
-    else if (running_in_background && !backend_in_background())
-        resume(true);
+    backend_give_back();
+    backend_exit(255);
 }
 
 [[noreturn]] void act_on_failed_write(long error)
@@ -126,13 +173,18 @@ void act_on_notes(Point point)
         notes.count_acted_on = notes.count;
     switch (point) {
     case Point::rows:
-        screen_take_size(notes.resized && notes.resized.exchange(false));
+        screen_take_size(take(notes.resized));
         break;
     case Point::line_end:
     case Point::key_read:
     case Point::end:
+    case Point::blocked_write:
         if (notes.break_key)
             act_on_break();
+        act_on_signals();
+        break;
+    case Point::start:
+        act_on_job(JobEvent::start, 0);
         act_on_signals();
         break;
     case Point::key_test:
@@ -151,11 +203,21 @@ void send_collected()
 {
     for (;;) {
         const Sent sent = screen_send();
-        if (sent.how == Sent::all)
+        switch (sent.how) {
+        case Sent::all:
             return;
-        if (sent.how == Sent::failed)
+        case Sent::stalled:
+            // The terminal takes nothing and a key waits: the key test ends
+            // the display after this pass, the rest unsent.
+            return;
+        case Sent::failed:
             act_on_failed_write(sent.error);
-        act_on_notes(Point::wait);
+        case Sent::noted:
+            // A row the output takes nothing of is not shown soon, perhaps
+            // never: the break is not kept waiting for it.
+            act_on_notes(sent.blocked ? Point::blocked_write : Point::wait);
+            break;
+        }
     }
 }
 
@@ -164,11 +226,4 @@ void act_on_end_of_input()
     if (backend_note_may_follow_end_of_input())
         backend_wait_for_note(grace_ms);
     act_on_notes(Point::key_read);
-}
-
-void wait_for_foreground()
-{
-    bool stopped = false;
-    stop_while_in_background(stopped);
-    notes.continued = false;
 }

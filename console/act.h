@@ -6,6 +6,8 @@
 // shared console acts on the notes at a few points of its own, each a case
 // of act_on_notes, and nowhere else:
 //
+//   start        before anything is written: the signals, and the terminal
+//                taken once this is its foreground job
 //   line end     after a row is shown: the break key, then the signals
 //   key read     before key_read returns, and whenever its wait for a key
 //                (or for the rest of one) is cut short: the break key,
@@ -13,24 +15,48 @@
 //   key test     the signals; never the break key
 //   wait         a pause of the display, a write the terminal is slow to
 //                take: the signals; never the break key
+//   blocked      a write the output takes nothing of (a full terminal, a
+//   write        pipe no one reads): the break key, then the signals, since
+//                the row may never be shown
 //   rows         before the cursor moves or the screen is cleared: the size
 //   end          when the program ends: the break key, then the signals
 //   failed write the signals, then the break key, which outrank the error
 //
 // "The signals" are, in this order: one that ends the program (everything
-// is given back, then it dies of it), a stop (the terminal's modes given
-// back, stopped, resumed), a continue (the modes taken again, the display
-// drawn anew where the screen was another's). A job continued in the
-// background stops again as a background job until fg; a break noted then
-// ends it at once, without a word. The break key discards what was typed,
-// writes "^C" and a line end, and ends the program with 255.
+// is given back, then it dies of it), then what happens to the job, which
+// has one state (act.cpp's Job) changed by one function, a case an event:
+//
+//   event                 in the foreground     stopped, continued,
+//                                               in the background
+//   a stop noted          modes given back,     stopped (nothing to give
+//                         stopped               back)
+//   a continue noted      continued             continued
+//   the terminal looked   -                     the job's: taken again, the
+//   at                                          display drawn anew after a
+//                                               continue; another job's: in
+//                                               the background, stopped as
+//                                               a background job is, or
+//                                               where that stop cannot
+//                                               happen waiting until fg
+//
+// In the background nothing is written and the terminal's modes are left
+// alone; a break noted there ends the program at once, without a word. The
+// break key discards what was typed, writes "^C" and a line end, and ends
+// the program with 255.
 //
 // Every wait of the platform's returns as soon as something has been noted
 // since act_on_notes last ran; the shared console acts on it at the wait's
 // point and waits again for the rest.
+//
+// Two places end the program from a handler, outside these points: the
+// POSIX console's handler of a fault signal (SIGSEGV and the like), which
+// puts the terminal's modes back and lets the signal's default action run,
+// since the program cannot go on to a point of its own; and the Windows
+// console's handler of the window's close, a logoff or a shutdown, after
+// which the system ends the program within moments, whatever it does.
 #pragma once
 
-enum class Point { line_end, key_read, key_test, wait, rows, end, failed_write };
+enum class Point { start, line_end, key_read, key_test, wait, blocked_write, rows, end, failed_write };
 
 void act_on_notes(Point point);
 
@@ -42,7 +68,3 @@ void send_collected();
 // still come is waited for a short while, then the notes are acted on as
 // at a key read.
 void act_on_end_of_input();
-
-// Started in the background: stopped, as a background job is, until this
-// is the terminal's foreground job.
-void wait_for_foreground();

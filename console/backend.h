@@ -2,7 +2,10 @@
 // code calls these and each returns to it: none acts on a note or calls the
 // shared code back. The platform records what happens in the notes of
 // console/notes.h, and every wait of its own returns as soon as something
-// has been noted since the shared console last acted (noted_since_acting).
+// has been noted since the shared console last acted (noted_since_acting),
+// but for two of the Windows console's, which a note does not cut short: its
+// sleep of the display's waits and its write of the screen (a break noted
+// meanwhile is acted on at the next line end, within a pass).
 #pragma once
 
 #include <cstddef>
@@ -16,9 +19,20 @@
 // Takes over the break key and the signals, and finds the terminal.
 void backend_start();
 
+// What is settled when the terminal is taken, and read again each time it
+// is taken again.
+struct TerminalFacts {
+    std::string_view line_end; // what brings the cursor to column 1 of the next row
+    bool keys_whole;           // keys come whole from the platform, not as bytes
+    bool keyboard_utf8;        // the keyboard's bytes are UTF-8
+};
+
 // Reads the terminal as it is now (its modes, what ends a row on it, its
-// size) and takes the display's modes; what was found is kept to give back.
-void backend_take_terminal();
+// keyboard, its size) and takes the display's modes; the modes found are
+// kept to give back. Where the display's modes were never given back (the
+// program stopped by SIGSTOP, or continued without a stop), modes that
+// another program set meanwhile are the ones to give back from then on.
+TerminalFacts backend_take_terminal();
 
 // Gives back everything as it was found: the terminal's modes, the break
 // key's and the signals' handling, the timer.
@@ -41,24 +55,16 @@ bool backend_in_background();
 void backend_give_back_modes();
 
 // Stops the program with signo's default action and returns once it is
-// continued; false when the stop cannot happen (an orphaned job, a stop
-// signal inherited as ignored).
+// continued, or at once where the stop does not happen (an orphaned job,
+// which the system does not stop); false where signo is inherited as
+// ignored.
 bool backend_stop(int signo);
 
 // Stops as a background job does when it would touch the terminal, until
-// continued; false when that stop cannot happen.
+// continued; false where that stop cannot happen (its signal ignored).
 bool backend_stop_in_background();
 
-// After a continue: takes the display's modes again, over the modes the
-// terminal has now. True when those are another program's, set while this
-// one was stopped without giving its own back (SIGSTOP): they are the ones
-// to give back from now on, and the screen was that program's meanwhile.
-bool backend_take_modes_after_stop();
-
 // ---- the screen ----------------------------------------------------------------
-
-// What ends a row on this output.
-std::string_view backend_line_end();
 
 struct ScreenSize {
     int columns;
@@ -69,15 +75,36 @@ struct ScreenSize {
 // was last asked; a platform that notes none asks as often as it sees fit.
 ScreenSize backend_screen_size(bool resize_noted);
 
+// A moment of the platform's monotonic clock.
+struct Deadline {
+    std::int64_t nanoseconds;
+};
+
 struct Sent {
     std::size_t count; // bytes sent
-    enum How { all, noted, failed } how;
+    // stalled: the output took nothing more while a key was waiting
+    // (key_ends) or until the deadline.
+    enum How { all, noted, failed, stalled } how;
     long error; // the system's code, when failed
+    // Noted or stalled while the output was taking nothing at all (a full
+    // terminal, a pipe no one reads), not merely draining.
+    bool blocked = false;
 };
 
 // Sends bytes, as many as it can until something is noted or the output
-// fails.
-Sent backend_send(std::string_view bytes);
+// fails. Where it can, it keeps little queued on a terminal that is slow to
+// take it (about two passes of rows), waiting for the queue to drain, and
+// waits for a terminal that takes nothing without being stuck in a write,
+// watching the keyboard: key_ends, a key typed then ends the send; a
+// deadline ends it then. (The Windows console's write, and a write to a
+// pipe or a file, cannot be watched: they take what they take.)
+Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadline);
+
+// Throws away what the terminal holds and has not yet shown, as the
+// system's own break does, where it has stopped taking the rows (the last
+// send waited for it) and its modes let a break do so (no noflsh); whether
+// it did.
+bool backend_discard_output();
 
 // Whether a write that failed with error may be followed by a note of the
 // same cause (a hang-up's SIGHUP, the Ctrl-C of the pipeline it writes to).
@@ -88,9 +115,6 @@ bool backend_note_may_follow(long error);
 void backend_report(std::string_view what, long error);
 
 // ---- the keys ----------------------------------------------------------------
-
-// Whether the keyboard sends UTF-8, as the terminal tells.
-bool backend_keyboard_sends_utf8();
 
 enum class KeyByte { read, burst_over, ended, noted };
 
@@ -108,14 +132,14 @@ struct WholeKey {
 
 enum class KeyEnd { key, noted, ended };
 
-// Whether the keys come whole from the platform rather than as bytes.
-bool backend_reads_whole_keys();
-
-// Waits for one whole key and reads it.
+// Waits for one whole key and reads it, where keys come whole.
 KeyEnd backend_read_whole_key(WholeKey& key);
 
 // Whether the platform holds a key, or the end of input, not read yet.
-// Never waits, consumes nothing.
+// Never waits, consumes nothing. Where the last wait or send watched the
+// keyboard and saw no key, that is the answer: a key typed since (in the
+// moment a pass takes to write its rows) is found by the next wait, and
+// ends the display after the next pass.
 bool backend_key_waiting();
 
 // Throws away what has been typed and not read: the break key's.
@@ -127,14 +151,12 @@ bool backend_note_may_follow_end_of_input();
 
 // ---- the waits ----------------------------------------------------------------
 
-// A moment of the platform's monotonic clock.
-struct Deadline {
-    std::int64_t nanoseconds;
-};
-
 Deadline backend_deadline_in(int ms);
 
-// Waits until the deadline; false when a note cut the wait short.
+// Waits until the deadline; false when a note cut the wait short. Where it
+// can, the wait watches the keyboard too, so that the key test after it
+// need not look again: a key typed meanwhile ends only the watching, and
+// the rest is waited.
 bool backend_wait_until(Deadline deadline);
 
 // Waits at most ms for something to be noted.

@@ -10,10 +10,10 @@
 void console_start()
 {
     backend_start();
-    // Read in the background, the modes found would be those of the
-    // shell's line editor, not the ones to give back.
-    wait_for_foreground();
-    backend_take_terminal();
+    // The terminal is taken once this is its foreground job: read in the
+    // background, the modes found would be those of the shell's line
+    // editor, not the ones to give back.
+    act_on_notes(Point::start);
 }
 
 void console_write(std::string_view text)
@@ -84,6 +84,7 @@ void wait_ms(int count)
 int console_finish(int status)
 {
     send_collected();
+    screen_end_stalled();
     act_on_notes(Point::end);
     backend_give_back();
     return status;

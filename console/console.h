@@ -30,9 +30,13 @@ void console_goto(int column, int row);
 // acted on before it returns.
 char key_read();
 
-// Whether a key, or the pending part of one, is waiting. Never waits.
+// Whether a key, or the pending part of one, is waiting; consumes nothing
+// and waits for no key. The signals noted are acted on first, so a stop
+// stops the program here, and in the background it waits here until fg.
 bool key_waiting();
 
+// Returns after count milliseconds; the signals noted meanwhile are acted
+// on as they come, and the rest is waited.
 void wait_ms(int count);
 
 // The local time of day.

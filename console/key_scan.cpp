@@ -4,30 +4,33 @@ namespace {
 
 constexpr unsigned char escape = 0x1b;
 
-constexpr KeyScan single{false, 1, false};
 constexpr KeyScan more{true, 0, false};
 
-KeyScan sequence(std::size_t length)
+// A key that ends at bytes[length - 1]: complete there, or broken by it.
+KeyScan key(std::size_t length, bool two_part)
 {
-    return {false, length, true};
+    return {false, length, two_part};
 }
 
-// ESC [ params intermediates final. The Linux console's F1-F5 are ESC [ [ A-E.
+// What follows a key that may grow, once the bytes run out: more where the
+// burst goes on, else the key as far as it got.
+KeyScan cut(std::size_t count, bool at_end, bool two_part)
+{
+    return at_end ? key(count, two_part) : more;
+}
+
+// ESC [ params intermediates final (0x40 to 0x7e; any other byte there
+// breaks it). The Linux console's F1-F5 are ESC [ [ A-E.
 KeyScan scan_csi(const unsigned char* bytes, std::size_t count, bool at_end)
 {
     std::size_t i = 2;
-    if (i < count && bytes[i] == '[') {
-        if (i + 1 >= count)
-            return at_end ? single : more;
-        return bytes[i + 1] >= 'A' && bytes[i + 1] <= 'E' ? sequence(4) : single;
-    }
+    if (i < count && bytes[i] == '[')
+        return i + 1 < count ? key(i + 2, true) : cut(count, at_end, true);
     while (i < count && bytes[i] >= 0x30 && bytes[i] <= 0x3f)
         ++i;
     while (i < count && bytes[i] >= 0x20 && bytes[i] <= 0x2f)
         ++i;
-    if (i == count)
-        return at_end ? single : more;
-    return bytes[i] >= 0x40 && bytes[i] <= 0x7e ? sequence(i + 1) : single;
+    return i < count ? key(i + 1, true) : cut(count, at_end, true);
 }
 
 // ESC O final, with the digits and semicolons some terminals put before it.
@@ -36,34 +39,15 @@ KeyScan scan_ss3(const unsigned char* bytes, std::size_t count, bool at_end)
     std::size_t i = 2;
     while (i < count && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';'))
         ++i;
-    if (i == count)
-        return at_end ? single : more;
-    return bytes[i] >= 0x40 && bytes[i] <= 0x7e ? sequence(i + 1) : single;
+    return i < count ? key(i + 1, true) : cut(count, at_end, true);
 }
 
-KeyScan scan_key(const unsigned char* bytes, std::size_t count, bool at_end, bool utf8, bool alt_allowed);
-
-KeyScan scan_escape(const unsigned char* bytes, std::size_t count, bool at_end, bool utf8, bool alt_allowed)
+// One UTF-8 character from bytes[from], with the ranges that rule out
+// overlong forms and surrogates; a lead byte that goes wrong is a key of
+// its own, and a continuation that goes wrong ends the key with it.
+KeyScan scan_utf8(const unsigned char* bytes, std::size_t from, std::size_t count, bool at_end, bool two_part)
 {
-    if (count == 1)
-        return at_end ? single : more; // a lone Esc press is a key of its own
-    if (bytes[1] == '[')
-        return scan_csi(bytes, count, at_end);
-    if (bytes[1] == 'O')
-        return scan_ss3(bytes, count, at_end);
-    if (!alt_allowed)
-        return single;
-    // Alt with a key comes as Esc and that whole key: Alt-Up is Esc Esc [ A,
-    // Alt-e-acute Esc and its two UTF-8 bytes.
-    const KeyScan key = scan_key(bytes + 1, count - 1, at_end, utf8, false);
-    return key.need_more ? more : sequence(1 + key.length);
-}
-
-// One UTF-8 character, with the ranges that rule out overlong forms and
-// surrogates; a lead byte that goes wrong is a key of its own.
-KeyScan scan_utf8(const unsigned char* bytes, std::size_t count, bool at_end)
-{
-    const unsigned char lead = bytes[0];
+    const unsigned char lead = bytes[from];
     std::size_t length;
     unsigned char low = 0x80;
     unsigned char high = 0xbf;
@@ -82,31 +66,41 @@ KeyScan scan_utf8(const unsigned char* bytes, std::size_t count, bool at_end)
         if (lead == 0xf4)
             high = 0x8f;
     } else {
-        return single;
+        return key(from + 1, two_part);
     }
     for (std::size_t i = 1; i < length; ++i) {
-        if (i == count)
-            return at_end ? single : more;
-        const unsigned char byte = bytes[i];
+        if (from + i == count)
+            return cut(count, at_end, two_part);
+        const unsigned char byte = bytes[from + i];
         const bool fits = i == 1 ? byte >= low && byte <= high : byte >= 0x80 && byte <= 0xbf;
         if (!fits)
-            return single;
+            return key(from + i + 1, two_part);
     }
-    return {false, length, false};
+    return key(from + length, two_part);
 }
 
-KeyScan scan_key(const unsigned char* bytes, std::size_t count, bool at_end, bool utf8, bool alt_allowed)
+KeyScan scan_escape(const unsigned char* bytes, std::size_t count, bool at_end, bool utf8)
 {
-    if (bytes[0] == escape)
-        return scan_escape(bytes, count, at_end, utf8, alt_allowed);
-    if (bytes[0] < 0x80 || !utf8)
-        return single;
-    return scan_utf8(bytes, count, at_end);
+    if (count == 1)
+        return at_end ? key(1, false) : more; // a lone Esc press is a key of its own
+    if (bytes[1] == '[')
+        return scan_csi(bytes, count, at_end);
+    if (bytes[1] == 'O')
+        return scan_ss3(bytes, count, at_end);
+    // Alt with a key comes as Esc and that whole key: Alt-x is Esc x,
+    // Alt-e-acute Esc and its two UTF-8 bytes, Alt-Esc two Escs.
+    if (bytes[1] >= 0x80 && utf8)
+        return scan_utf8(bytes, 1, count, at_end, true);
+    return key(2, true);
 }
 
 } // namespace
 
 KeyScan key_scan(const unsigned char* bytes, std::size_t count, bool at_end, bool utf8)
 {
-    return scan_key(bytes, count, at_end, utf8, true);
+    if (bytes[0] == escape)
+        return scan_escape(bytes, count, at_end, utf8);
+    if (bytes[0] < 0x80 || !utf8)
+        return key(1, false);
+    return scan_utf8(bytes, 0, count, at_end, false);
 }

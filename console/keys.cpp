@@ -13,6 +13,8 @@ std::size_t key_count;
 bool second_part_waiting;
 char second_part;
 bool input_ended;
+bool keys_whole;
+bool keyboard_utf8 = true;
 
 void hold_second_part(char part)
 {
@@ -35,6 +37,12 @@ KeyByte read_key_byte(bool first)
 }
 
 } // namespace
+
+void keys_take_facts(const TerminalFacts& facts)
+{
+    keys_whole = facts.keys_whole;
+    keyboard_utf8 = facts.keyboard_utf8;
+}
 
 KeyEnd key_from_bytes(char& key, bool utf8)
 {
@@ -67,8 +75,8 @@ KeyEnd key_from_bytes(char& key, bool utf8)
 
 KeyEnd keys_read(char& key)
 {
-    if (!backend_reads_whole_keys())
-        return key_from_bytes(key, backend_keyboard_sends_utf8());
+    if (!keys_whole)
+        return key_from_bytes(key, keyboard_utf8);
     WholeKey whole{};
     const KeyEnd end = backend_read_whole_key(whole);
     if (end == KeyEnd::ended)

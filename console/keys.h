@@ -7,6 +7,10 @@
 
 #include "console/backend.h"
 
+// How keys come, as the terminal taken says: whole, or as bytes (UTF-8 or
+// not).
+void keys_take_facts(const TerminalFacts& facts);
+
 // Reads one key into key: a character, or 0 with its second part held.
 // noted: something was noted while it waited, and a key half read is
 // finished by the next call; ended: the end of input, which stays waiting.

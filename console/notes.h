@@ -37,6 +37,27 @@ inline void note(std::atomic<int>& what, int signo)
     ++notes.count;
 }
 
+// A continue drops a stop noted before it, as the kernel drops a stop
+// signal still pending when SIGCONT comes: the program is running, and a
+// stop acted on after the continue would stop it again with nothing to
+// continue it.
+inline void note_continue()
+{
+    notes.stop = 0;
+    note(notes.continued);
+}
+
+// Takes a note: its value, and the note cleared.
+inline bool take(std::atomic<bool>& what)
+{
+    return what && what.exchange(false);
+}
+
+inline int take(std::atomic<int>& what)
+{
+    return what ? what.exchange(0) : 0;
+}
+
 // Whether something has been noted since the shared console last acted:
 // a wait of the platform's returns at once when it has.
 inline bool noted_since_acting()

@@ -6,6 +6,11 @@
 namespace {
 
 std::string collected;
+// The display's last pass, from the cursor's move home: drawn anew at an end
+// that throws away what the terminal held.
+std::string pass;
+bool stalled;
+std::string_view line_end = "\r\n";
 bool display_begun;
 bool redraw_due;
 bool size_known;
@@ -15,14 +20,21 @@ constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J";
 
 } // namespace
 
+void screen_take_facts(const TerminalFacts& facts)
+{
+    line_end = facts.line_end;
+}
+
 void screen_write(std::string_view text)
 {
     collected.append(text);
+    pass.append(text);
 }
 
 void screen_end_line()
 {
-    collected += backend_line_end();
+    collected += line_end;
+    pass += line_end;
 }
 
 void screen_clear()
@@ -42,6 +54,7 @@ void screen_goto(int column, int row)
         return;
     if (column == 1 && row == 1) {
         collected += "\x1b[H";
+        pass = "\x1b[H";
         return;
     }
     char sequence[32];
@@ -49,13 +62,23 @@ void screen_goto(int column, int row)
     collected.append(sequence, static_cast<std::size_t>(length));
 }
 
-Sent screen_send()
+Sent screen_send(const Deadline* deadline)
 {
     if (collected.empty())
         return {0, Sent::all, 0};
-    const Sent sent = backend_send(collected);
+    const Sent sent = backend_send(collected, display_begun && deadline == nullptr, deadline);
     collected.erase(0, sent.count);
+    stalled = sent.how == Sent::stalled;
     return sent;
+}
+
+void screen_end_stalled()
+{
+    if (!stalled || !backend_discard_output())
+        return;
+    collected = clear_sequence;
+    collected += pass;
+    screen_send();
 }
 
 void screen_discard()
@@ -66,10 +89,10 @@ void screen_discard()
 void screen_line_now(std::string_view text)
 {
     collected.assign(text);
-    collected += backend_line_end();
+    collected += line_end;
 }
 
-void screen_redraw_all()
+void screen_mark_clear_due()
 {
     if (display_begun)
         redraw_due = true;
@@ -79,7 +102,7 @@ void screen_take_size(bool resize_noted)
 {
     const ScreenSize now = backend_screen_size(resize_noted);
     if (size_known && (now.columns != size.columns || now.rows != size.rows))
-        screen_redraw_all();
+        screen_mark_clear_due();
     size = now;
     size_known = true;
 }

@@ -7,6 +7,9 @@
 
 #include "console/backend.h"
 
+// What ends a row, as the terminal taken says.
+void screen_take_facts(const TerminalFacts& facts);
+
 // Collects text at the cursor.
 void screen_write(std::string_view text);
 
@@ -21,9 +24,18 @@ void screen_clear();
 // drawn anew; a position off the screen moves nothing.
 void screen_goto(int column, int row);
 
-// Sends what has been collected, as far as it goes: what a note or a
-// failure leaves unsent stays collected, for the next send.
-Sent screen_send();
+// Sends what has been collected, as far as it goes: what a note, a failure
+// or a stall leaves unsent stays collected, for the next send. Once the
+// display has begun, a key typed while the terminal takes nothing ends the
+// send (Sent::stalled): that key ends the display. deadline: the send ends
+// then, if the output has not taken everything.
+Sent screen_send(const Deadline* deadline = nullptr);
+
+// At the end, where the terminal took nothing of the last rows while the
+// key that ends the display waited: what it holds is stale, and is thrown
+// away where the terminal allows it, and the last pass is drawn anew on a
+// cleared screen, if the terminal takes it at once.
+void screen_end_stalled();
 
 // Forgets what has been collected and not sent.
 void screen_discard();
@@ -32,11 +44,11 @@ void screen_discard();
 // key's "^C".
 void screen_line_now(std::string_view text);
 
-// The screen no longer shows the display as drawn: another job had it.
-// Once the display has begun, the next cursor move clears the screen first,
-// so the rows stand alone again; before that the banner stays, to be
-// cleared by the start.
-void screen_redraw_all();
+// The screen may no longer show the display as drawn: another job had it,
+// or its size changed. Marks a clear as due: once the display has begun,
+// the next cursor move clears the screen first, so the rows stand alone
+// again; before that the banner stays, to be cleared by the start.
+void screen_mark_clear_due();
 
 // Takes the screen's size (resize_noted: a change of it was noted); a size
 // other than the one before draws the display anew, since a terminal wraps,

@@ -19,6 +19,12 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
+Texts operator+(Texts one, const Texts& other)
+{
+    one.insert(one.end(), other.begin(), other.end());
+    return one;
+}
+
 constexpr const char* clear = "\x1b[H\x1b[2J";
 
 // The platform's numbers for the signals it notes, which the shared console
@@ -39,11 +45,22 @@ TEST_F(Screen, ARowGoesInOneSendAtItsLineEnd)
     console_write("10:15:41.31");
     EXPECT_TRUE(sends().empty());
     console_end_line();
-    // From a string: g++ 12 warns falsely (-Wrestrict) on a literal here.
+    EXPECT_EQ(sends(), (Texts{"\x1b[HIt is now 10:15:41.31\r\n"}));
+}
+
+TEST_F(Screen, WhatEndsARowIsReadAgainEachTimeTheTerminalIsTakenAgain)
+{
+    // Another program changed the output's modes while the display was
+    // stopped: after the continue the rows end as the terminal now says.
+    // (From a string: g++ 12 warns falsely (-Wrestrict) on a literal here.)
     backend.line_end = std::string("\n");
-    console_write("next");
+    console_write("before");
     console_end_line();
-    EXPECT_EQ(sends(), (Texts{"\x1b[HIt is now 10:15:41.31\r\n", "next\n"}));
+    note_continue();
+    wait_ms(7);
+    console_write("after");
+    console_end_line();
+    EXPECT_EQ(sends(), (Texts{"before\r\n", "after\n"}));
 }
 
 TEST_F(Screen, ClearBlanksAndGoesHomeAtOnce)
@@ -95,10 +112,10 @@ void write_rows()
 TEST_F(Screen, ARedrawClearsOnceBeforeTheNextRowsAndTheStartsClearTakesItsPlace)
 {
     // Noted before the display's clear, it is that clear.
-    screen_redraw_all();
+    screen_mark_clear_due();
     console_clear();
     write_rows();
-    screen_redraw_all();
+    screen_mark_clear_due();
     write_rows();
     write_rows();
     EXPECT_EQ(sends(), (Texts{clear, "\x1b[Hrow 1\r\n", "row 2\r\n", std::string(clear) + "\x1b[Hrow 1\r\n",
@@ -160,8 +177,9 @@ protected:
 
 TEST_F(Keys, SplitsBurstsIntoKeysAndTwoPartKeys)
 {
+    // (Alt-Esc is whole: a cursor key sent after it is keys of its own.)
     backend.bursts = {"ab", "\x1b[A", "\x1b", "\x1bx", "\x1b\x1b[B"};
-    EXPECT_EQ(keys(), (std::vector<std::string>{"a", "b", "0+A", "\x1b", "0+x", "0+B"}));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"a", "b", "0+A", "\x1b", "0+x", "0+\x1b", "[", "B"}));
 }
 
 TEST_F(Keys, TheStartKeyTakesOnlyItsOwnBytesAndLeavesTheNextKeyUnread)
@@ -205,26 +223,103 @@ TEST_F(Keys, TheStartKeyTakesOnlyItsOwnBytesAndLeavesTheNextKeyUnread)
     }
 }
 
-TEST_F(Keys, AnEscapeSequenceCutByTheEndOfItsBurstIsSeveralKeys)
+TEST_F(Keys, AnEscapeSequenceCutByTheEndOfItsBurstIsOneKeyAndWhatFollowsOthers)
 {
     backend.bursts = {"\x1b[", "1~"};
-    EXPECT_EQ(keys(), (std::vector<std::string>{"\x1b", "[", "1", "~"}));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"0+[", "1", "~"}));
 }
 
-TEST_F(Keys, BytesReadAheadWaitUntilTakenAndTheBreakDiscardsThem)
+TEST_F(Keys, ABrokenSequenceIsOneKeyWhosePartTheBreakDiscards)
 {
-    // A sequence broken within its burst: Esc is the key, and the bytes
-    // read after it wait.
-    backend.bursts = {"\x1b[1\x01"};
+    // Broken within its burst by a byte that no sequence has: every byte
+    // read is the key's, the last its second part.
+    backend.bursts = {"\x1b[1\x01r"};
     char key = 'x';
     ASSERT_EQ(key_from_bytes(key, true), KeyEnd::key);
-    EXPECT_EQ(key, '\x1b');
+    EXPECT_EQ(key, 0);
     EXPECT_TRUE(keys_waiting());
     keys_discard();
     EXPECT_FALSE(keys_waiting());
-    backend.bursts = {"r"};
     ASSERT_EQ(key_from_bytes(key, true), KeyEnd::key);
     EXPECT_EQ(key, 'r');
+}
+
+// Every burst of up to four bytes of those that matter, each byte read
+// through the splitter as from a terminal, from a keyboard that sends UTF-8
+// and from one that does not: the start key's read takes from the terminal
+// only bytes that the key it returns holds, and leaves the rest unread.
+// And a real key, whatever follows it in its burst, is taken whole and
+// alone, but where the splitter's rule (console/key_scan.h) says the bytes
+// are ambiguous: a lone Esc followed by anything is Alt with it, and Esc [
+// and Esc O (Alt-[ and Alt-O) followed by anything are read as sequences.
+TEST_F(Keys, TheStartKeysReadTakesOnlyTheBytesOfTheKeyItReturnsFromEveryBurst)
+{
+    const std::string alphabet = "\x1b[O15;~Ax\xc3\xe2\xf0\xa9\x82\xe9";
+    // Real keys: (bytes, from a UTF-8 keyboard only, from a Latin-1 one only)
+    struct RealKey {
+        std::string bytes;
+        bool utf8_only;
+        bool latin1_only;
+    };
+    const std::vector<RealKey> real_keys = {
+        {"A", false, false},           {"x", false, false},         {"1", false, false},
+        {";", false, false},           {"~", false, false},         {"[", false, false},
+        {"O", false, false},           {"\x1b\x1b", false, false},  {"\x1b" "A", false, false},
+        {"\x1bx", false, false},        {"\x1b" "1", false, false},   {"\x1b~", false, false},
+        {"\x1b[A", false, false},       {"\x1b[1~", false, false},    {"\x1b[5~", false, false},
+        {"\x1b[;A", false, false},      {"\x1bOA", false, false},     {"\x1bOx", false, false},
+        {"\x1b[[A", false, false},      {"\xc3\xa9", true, false},    {"\xe2\x82\x82", true, false},
+        {"\x1b\xc3\xa9", true, false}, {"\xe9", false, true},       {"\xc3", false, true},
+        {"\xa9", false, true},          {"\x1b\xe9", false, true},
+    };
+    // Reads the start key of burst; how many bytes it took.
+    const auto read_start_key = [](const std::string& burst, bool utf8) -> std::size_t {
+        reset_backend();
+        backend.bursts = {burst};
+        char key = 'x';
+        EXPECT_EQ(key_from_bytes(key, utf8), KeyEnd::key) << testing::PrintToString(burst);
+        char second = 0;
+        keys_take_second_part(second);
+        const std::string unread = backend.bursts.empty() ? "" : backend.bursts.front();
+        // Nothing taken from the terminal stays read and unreturned.
+        EXPECT_FALSE(keys_waiting()) << testing::PrintToString(burst) << " utf8 " << utf8;
+        EXPECT_EQ(burst.substr(burst.size() - unread.size()), unread) << testing::PrintToString(burst);
+        EXPECT_GE(burst.size() - unread.size(), 1u) << testing::PrintToString(burst);
+        return burst.size() - unread.size();
+    };
+    std::vector<std::string> bursts{""};
+    std::size_t walked = 0;
+    for (std::size_t length = 1; length <= 4; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& burst : bursts)
+            for (const char byte : alphabet)
+                longer.push_back(burst + byte);
+        bursts = longer;
+        for (const std::string& burst : bursts)
+            for (const bool utf8 : {true, false}) {
+                read_start_key(burst, utf8);
+                ++walked;
+                if (HasFailure())
+                    return;
+            }
+    }
+    EXPECT_EQ(walked, 2u * (15 + 15 * 15 + 15 * 15 * 15 + 15 * 15 * 15 * 15));
+    for (const RealKey& real : real_keys)
+        for (const bool utf8 : {true, false}) {
+            if ((real.utf8_only && !utf8) || (real.latin1_only && utf8))
+                continue;
+            std::vector<std::string> rests{""};
+            for (std::size_t more = 0; real.bytes.size() + more < 6; ++more) {
+                for (const std::string& rest : rests)
+                    EXPECT_EQ(read_start_key(real.bytes + rest, utf8), real.bytes.size())
+                        << testing::PrintToString(real.bytes + rest) << " utf8 " << utf8;
+                std::vector<std::string> longer;
+                for (const std::string& rest : rests)
+                    for (const char byte : alphabet)
+                        longer.push_back(rest + byte);
+                rests = longer;
+            }
+        }
 }
 
 // ---- where the notes are acted on ---------------------------------------------
@@ -251,39 +346,45 @@ protected:
     }
 };
 
-// Each of the console's operations, as the clock display makes them.
-const std::vector<std::tuple<const char*, std::function<void()>>> operations = {
-    {"line end", [] { console_write("row"); console_end_line(); }},
-    {"key read", [] { key_read(); }},
-    {"the end", [] { console_finish(0); }},
-    {"key test", [] { key_waiting(); }},
-    {"wait", [] { wait_ms(7); }},
-    {"goto", [] { console_goto(1, 1); }},
-    {"clear", [] { console_clear(); }},
+// Each of the console's operations, as the clock display makes them, and
+// whether it acts on the break key and on the signals.
+struct Operation {
+    const char* name;
+    std::function<void()> run;
+    bool acts_on_break;
+    bool acts_on_signals;
+};
+
+const std::vector<Operation> operations = {
+    {"line end", [] { console_write("row"); console_end_line(); }, true, true},
+    {"key read", [] { key_read(); }, true, true},
+    {"the end", [] { console_finish(0); }, true, true},
+    {"key test", [] { key_waiting(); }, false, true},
+    {"wait", [] { wait_ms(7); }, false, true},
+    {"goto", [] { console_goto(1, 1); }, false, false},
+    // (A clear acts on them as its write does, as a wait.)
+    {"clear", [] { console_clear(); }, false, true},
 };
 
 TEST_F(Acting, TheBreakKeyAtALineEndAKeyReadAndTheEndAndNowhereElse)
 {
-    // (operation, whether it acts on the break)
-    const std::vector<bool> acts = {true, true, true, false, false, false, false};
-    for (std::size_t i = 0; i < operations.size(); ++i) {
-        const auto& [name, operation] = operations[i];
+    for (const Operation& operation : operations) {
         SetUp();
         backend.bursts = {"k"};
         note(notes.break_key);
-        const int status = status_of(operation);
-        if (!acts[i]) {
-            EXPECT_EQ(status, -1) << name;
-            EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "send:^C\r\n"), 0) << name;
+        const int status = status_of(operation.run);
+        if (!operation.acts_on_break) {
+            EXPECT_EQ(status, -1) << operation.name;
+            EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "send:^C\r\n"), 0) << operation.name;
             // Acted on at the next line end all the same.
-            EXPECT_EQ(status_of(std::get<1>(operations[0])), 255) << name;
+            EXPECT_EQ(status_of(operations[0].run), 255) << operation.name;
             continue;
         }
-        EXPECT_EQ(status, 255) << name;
-        ASSERT_GE(backend.calls.size(), 3u) << name;
-        EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 3, backend.calls.end()),
-                  (Texts{"discard typed keys", "send:^C\r\n", "give back"}))
-            << name;
+        EXPECT_EQ(status, 255) << operation.name;
+        ASSERT_GE(backend.calls.size(), 4u) << operation.name;
+        EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 4, backend.calls.end()),
+                  (Texts{"discard typed keys", "discard output", "send:^C\r\n", "give back"}))
+            << operation.name;
     }
 }
 
@@ -334,18 +435,15 @@ TEST_F(Acting, InTheBackgroundTheBreakKeyOnlyEnds)
     EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "send:^C\r\n"), 0);
 }
 
-TEST_F(Acting, ASignalThatEndsTheProgramAtEveryPointButAGotoOrAClear)
+TEST_F(Acting, ASignalThatEndsTheProgramAtEveryPointButAGoto)
 {
-    // (A clear acts on them as its write does, as a wait.)
-    const std::vector<bool> acts = {true, true, true, true, true, false, true};
-    for (std::size_t i = 0; i < operations.size(); ++i) {
-        const auto& [name, operation] = operations[i];
+    for (const Operation& operation : operations) {
         SetUp();
         backend.bursts = {"k"};
         note(notes.ending, terminate);
-        EXPECT_EQ(status_of(operation), acts[i] ? 128 + terminate : -1) << name;
-        if (acts[i]) {
-            EXPECT_EQ(backend.calls.back(), "give back") << name;
+        EXPECT_EQ(status_of(operation.run), operation.acts_on_signals ? 128 + terminate : -1) << operation.name;
+        if (operation.acts_on_signals) {
+            EXPECT_EQ(backend.calls.back(), "give back") << operation.name;
         }
     }
 }
@@ -354,33 +452,59 @@ TEST_F(Acting, AStopGivesTheModesBackAndTheContinueDrawsTheDisplayAnew)
 {
     note(notes.stop, terminal_stop);
     EXPECT_EQ(status_of([] { key_waiting(); }), -1);
-    EXPECT_EQ(backend.calls, (Texts{"give back modes", "stop " + std::to_string(terminal_stop), "take modes after stop"}));
+    EXPECT_EQ(backend.calls, (Texts{"give back modes", "stop " + std::to_string(terminal_stop), "take terminal"}));
     backend.calls.clear();
     write_rows();
     EXPECT_EQ(sends().front(), std::string(clear) + "\x1b[Hrow 1\r\n");
     EXPECT_EQ(backend.calls.front(), "size") << "its size is asked again";
 }
 
-TEST_F(Acting, AContinueDrawsAnewOnlyWhereAnotherProgramHadTheTerminal)
+TEST_F(Acting, AnyContinueDrawsTheDisplayAnewOnceBeforeTheNextRows)
 {
-    // (whether another program's modes were found, whether drawn anew)
-    for (const bool anothers : {false, true}) {
+    // Stopped by SIGSTOP, which it cannot see, the program may find the
+    // modes as it left them (mksh and fish give a job its own modes back at
+    // fg) with the shell's notice on the screen all the same: every continue
+    // costs a clear, and a storm of them one before the next rows.
+    for (int continues : {1, 3}) {
         SetUp();
-        backend.modes_were_anothers = anothers;
-        note(notes.continued);
-        key_waiting();
+        for (int i = 0; i < continues; ++i) {
+            note_continue();
+            key_waiting();
+        }
         write_rows();
-        EXPECT_EQ(sends().front(), std::string(anothers ? clear : "") + "\x1b[Hrow 1\r\n") << anothers;
+        write_rows();
+        EXPECT_EQ(sends(), (Texts{std::string(clear) + "\x1b[Hrow 1\r\n", "row 2\r\n", "\x1b[Hrow 1\r\n", "row 2\r\n"}))
+            << continues;
+        EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "take terminal"), continues) << continues;
     }
 }
 
-TEST_F(Acting, AStopThatCannotHappenLeavesTheDisplayAsItIs)
+TEST_F(Acting, AStopThatCannotHappenTakesTheModesAgainAndLeavesTheDisplayAsItIs)
 {
     backend.stop_happens = false;
     note(notes.stop, terminal_stop);
     key_waiting();
     write_rows();
     EXPECT_EQ(sends().front(), "\x1b[Hrow 1\r\n");
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "take terminal"), 1);
+}
+
+TEST_F(Acting, AStopNotedBeforeAContinueIsDroppedWithIt)
+{
+    // SIGTSTP and SIGCONT in pairs from outside: the kernel drops a stop
+    // still pending when SIGCONT comes, and so does the note of it.
+    for (int pairs = 0; pairs < 5; ++pairs) {
+        note(notes.stop, terminal_stop);
+        note_continue();
+    }
+    key_waiting();
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "stop " + std::to_string(terminal_stop)), 0);
+    // A stop noted after the continue is a stop.
+    backend.calls.clear();
+    note_continue();
+    note(notes.stop, terminal_stop);
+    key_waiting();
+    EXPECT_EQ(backend.calls, (Texts{"give back modes", "stop " + std::to_string(terminal_stop), "take terminal"}));
 }
 
 TEST_F(Acting, StartedInTheBackgroundItStopsUntilFgBeforeTakingTheTerminal)
@@ -390,6 +514,52 @@ TEST_F(Acting, StartedInTheBackgroundItStopsUntilFgBeforeTakingTheTerminal)
     console_start();
     EXPECT_EQ(backend.calls, (Texts{"start", "stop in background", "take terminal"}));
     EXPECT_FALSE(notes.continued);
+}
+
+TEST_F(Acting, InTheBackgroundWithoutItsStopItWaitsUntilFgTouchingNothing)
+{
+    // SIGTTOU ignored: the stop of a job in the background cannot happen,
+    // so it looks again and again, and writes nothing and takes nothing
+    // until fg gives it the terminal. At the start, and after a continue.
+    for (const bool at_the_start : {true, false}) {
+        SetUp();
+        backend.in_background = true;
+        backend.background_stop_happens = false;
+        int looks = 0;
+        backend.meanwhile = [&looks](const std::string& where) {
+            if (where == "wait for note" && ++looks == 3)
+                backend.in_background = false; // fg
+        };
+        if (at_the_start) {
+            console_start();
+        } else {
+            note_continue();
+            console_write("row");
+            console_end_line();
+        }
+        const Texts looking{"stop in background", "wait for note"};
+        Texts expected = at_the_start ? Texts{"start"} : Texts{};
+        for (int i = 0; i < 3; ++i)
+            expected.insert(expected.end(), looking.begin(), looking.end());
+        expected.emplace_back("take terminal");
+        // The row noted with the continue goes only after fg.
+        if (!at_the_start)
+            expected.emplace_back("send:row\r\n");
+        EXPECT_EQ(backend.calls, expected) << at_the_start;
+    }
+}
+
+TEST_F(Acting, ABreakNotedWhileStoppedInTheBackgroundEndsItWithoutAWordAtBg)
+{
+    backend.in_background = true;
+    backend.fg_continues = false;
+    backend.meanwhile = [](const std::string& where) {
+        if (where == "stop in background")
+            note(notes.break_key);
+    };
+    note_continue();
+    EXPECT_EQ(status_of([] { wait_ms(7); }), 255);
+    EXPECT_EQ(backend.calls, (Texts{"stop in background", "give back"}));
 }
 
 TEST_F(Acting, AFailedWriteIsReportedWithStatus1)
@@ -421,6 +591,59 @@ TEST_F(Acting, ANoteOfTheSameCauseOutranksAFailedWrite)
         console_write("row");
         EXPECT_EQ(status_of([] { console_end_line(); }), status) << name;
         EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "wait for note"), 1) << name;
+    }
+}
+
+TEST_F(Acting, TheBreakThrowsAwayWhatASlowOutputHoldsAndWaitsForItsCaretCOnlyAWhile)
+{
+    // (whether what the output holds can be thrown away (no noflsh), what
+    // comes of the "^C")
+    for (const bool discards : {true, false}) {
+        SetUp();
+        backend.output_takes_nothing = true;
+        backend.output_discards = discards;
+        note(notes.break_key);
+        EXPECT_EQ(status_of([] { console_end_line(); }), 255) << discards;
+        EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 3, backend.calls.end()),
+                  (Texts{"discard output", discards ? "send:^C\r\n" : "stalled until the deadline", "give back"}))
+            << discards;
+    }
+}
+
+TEST_F(Acting, ASecondBreakWhileTheCaretCWaitsEndsAtOnce)
+{
+    backend.output_takes_nothing = true;
+    backend.output_discards = false;
+    int sends = 0;
+    backend.meanwhile = [&sends](const std::string& where) {
+        if (where == "send" && sends++ == 0)
+            note(notes.break_key);
+    };
+    note(notes.break_key);
+    EXPECT_EQ(status_of([] { console_finish(0); }), 255);
+    EXPECT_EQ(sends, 1) << "the second break is noted at the first try, and nothing more is sent";
+    EXPECT_EQ(backend.calls.back(), "give back");
+}
+
+TEST_F(Acting, AKeyTypedWhileTheOutputTakesNothingEndsTheDisplayAndTheLastPassIsDrawnAnew)
+{
+    // The display has begun; the terminal stops taking rows, and a key is
+    // typed: the rows stall, the key test finds the key, and at the end
+    // what the terminal holds is thrown away and the last pass drawn whole
+    // on a cleared screen, where the terminal allows it; else it stays.
+    for (const bool discards : {true, false}) {
+        SetUp();
+        backend.output_takes_nothing = true;
+        backend.output_discards = discards;
+        backend.bursts = {"q"};
+        write_rows();
+        EXPECT_EQ(status_of([] { console_finish(0); }), -1);
+        const Texts drawn_anew{"discard output", std::string("send:") + clear + "\x1b[Hrow 1\r\nrow 2\r\n", "give back"};
+        const Texts left{"discard output", "give back"};
+        // (Each row's send, and the rest's at the end.)
+        const Texts stalls(3, "stalled with a key");
+        EXPECT_EQ(backend.calls, stalls + (discards ? drawn_anew : left)) << discards;
+        EXPECT_EQ(backend.bursts, std::deque<std::string>{"q"}) << "the key stays for the shell";
     }
 }
 

@@ -1,24 +1,39 @@
 #include "fake_backend.h"
 
-#include <csignal>
-
+#include "console/act.h"
 #include "console/keys.h"
 #include "console/notes.h"
 #include "console/screen.h"
 
 FakeBackend backend;
 
-void reset_backend()
+namespace {
+
+void clear_notes()
 {
-    backend = FakeBackend{};
     notes.break_key = false;
     notes.ending = 0;
     notes.stop = 0;
     notes.continued = false;
     notes.resized = false;
     notes.count_acted_on = notes.count;
+}
+
+} // namespace
+
+void reset_backend()
+{
+    clear_notes();
     keys_discard();
     screen_discard();
+    // The shared console's job in the foreground, the terminal taken afresh
+    // and nothing due, as after a stop that does not happen.
+    backend = FakeBackend{};
+    backend.stop_happens = false;
+    note(notes.stop, 20);
+    act_on_notes(Point::key_test);
+    backend = FakeBackend{};
+    clear_notes();
 }
 
 std::vector<std::string> sends()
@@ -41,7 +56,15 @@ void meanwhile(const std::string& where)
 } // namespace
 
 void backend_start() { backend.calls.emplace_back("start"); }
-void backend_take_terminal() { backend.calls.emplace_back("take terminal"); }
+
+TerminalFacts backend_take_terminal()
+{
+    // Kept for as long as the shared console may send it.
+    static std::string line_end;
+    backend.calls.emplace_back("take terminal");
+    line_end = backend.line_end;
+    return {line_end, backend.keys_whole, backend.utf8};
+}
 void backend_give_back() { backend.calls.emplace_back("give back"); }
 
 void backend_exit(int status)
@@ -64,28 +87,22 @@ void backend_give_back_modes() { backend.calls.emplace_back("give back modes"); 
 bool backend_stop(int signo)
 {
     backend.calls.push_back("stop " + std::to_string(signo));
+    meanwhile("stop");
     if (backend.stop_happens)
-        note(notes.continued);
-    return backend.stop_happens;
+        note_continue();
+    return true;
 }
 
 bool backend_stop_in_background()
 {
     backend.calls.emplace_back("stop in background");
-    backend.in_background = false; // continued by fg
-    note(notes.continued);
+    meanwhile("stop in background");
+    if (!backend.background_stop_happens)
+        return false;
+    if (backend.fg_continues)
+        backend.in_background = false;
+    note_continue();
     return true;
-}
-
-bool backend_take_modes_after_stop()
-{
-    backend.calls.emplace_back("take modes after stop");
-    return backend.modes_were_anothers;
-}
-
-std::string_view backend_line_end()
-{
-    return backend.line_end;
 }
 
 ScreenSize backend_screen_size(bool resize_noted)
@@ -95,15 +112,32 @@ ScreenSize backend_screen_size(bool resize_noted)
     return backend.size;
 }
 
-Sent backend_send(std::string_view bytes)
+Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadline)
 {
     meanwhile("send");
     if (noted_since_acting())
         return {0, Sent::noted, 0};
     if (backend.send_error != 0)
         return {0, Sent::failed, backend.send_error};
+    if (backend.output_takes_nothing) {
+        const bool key_typed = key_ends && (!backend.bursts.empty() || !backend.whole_keys.empty());
+        if (deadline != nullptr || key_typed) {
+            backend.calls.emplace_back(deadline != nullptr ? "stalled until the deadline" : "stalled with a key");
+            return {0, Sent::stalled, 0};
+        }
+    }
     backend.calls.push_back("send:" + std::string(bytes));
     return {bytes.size(), Sent::all, 0};
+}
+
+bool backend_discard_output()
+{
+    // Only what waits behind an output that takes nothing is thrown away.
+    backend.calls.emplace_back("discard output");
+    if (!backend.output_takes_nothing || !backend.output_discards)
+        return false;
+    backend.output_takes_nothing = false;
+    return true;
 }
 
 bool backend_note_may_follow(long)
@@ -114,11 +148,6 @@ bool backend_note_may_follow(long)
 void backend_report(std::string_view what, long error)
 {
     backend.calls.push_back("report:" + std::string(what) + ": " + std::to_string(error));
-}
-
-bool backend_keyboard_sends_utf8()
-{
-    return backend.utf8;
 }
 
 KeyByte backend_read_key_byte(unsigned char& byte, bool first)
@@ -140,19 +169,21 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
     return KeyByte::read;
 }
 
-bool backend_reads_whole_keys()
+KeyEnd backend_read_whole_key(WholeKey& key)
 {
-    return false;
-}
-
-KeyEnd backend_read_whole_key(WholeKey&)
-{
-    return KeyEnd::ended;
+    meanwhile("key read");
+    if (noted_since_acting())
+        return KeyEnd::noted;
+    if (backend.whole_keys.empty())
+        return KeyEnd::ended;
+    key = backend.whole_keys.front();
+    backend.whole_keys.pop_front();
+    return KeyEnd::key;
 }
 
 bool backend_key_waiting()
 {
-    return false;
+    return backend.keys_whole && !backend.whole_keys.empty();
 }
 
 void backend_discard_typed_keys() { backend.calls.emplace_back("discard typed keys"); }

@@ -15,24 +15,38 @@ struct BackendExit {
 };
 
 struct FakeBackend {
+    // What the terminal taken says, each time it is taken.
     std::string line_end = "\r\n";
+    bool keys_whole = false;
+    bool utf8 = true;
     ScreenSize size{80, 25};
     // What was asked, in order: "send:<bytes>", "size", "give back",
     // "discard typed keys", "give back modes", "stop <signo>", "report:<what>",
-    // "wait", "wait for note", ...
+    // "wait", "wait for note", "take terminal", ...
     std::vector<std::string> calls;
     // Bursts of key bytes; the end of the last one is the end of input.
     std::deque<std::string> bursts;
-    bool utf8 = true;
+    // Keys read whole, where keys_whole says so; after the last, the end of
+    // input.
+    std::deque<WholeKey> whole_keys;
     bool in_background = false;
-    // Whether a stop happens, and what the modes found after a continue say.
+    // Whether a stop happens (and is continued), whether a stop in the
+    // background can (SIGTTOU not ignored), and whether the continue that
+    // ends it is fg's, with the terminal the job's again, or bg's.
     bool stop_happens = true;
-    bool modes_were_anothers = false;
+    bool background_stop_happens = true;
+    bool fg_continues = true;
     // The next sends fail with this error (0: none do), and whether a note
     // of the same cause may follow.
     long send_error = 0;
     bool note_may_follow = false;
-    // Runs at the start of every wait, send and key read: where a test
+    // The output takes nothing: a send stalls where a key is typed and may
+    // end it, or at its deadline (else it is taken, as once the terminal
+    // takes more). Whether it can be thrown away (no noflsh): then the
+    // terminal takes more.
+    bool output_takes_nothing = false;
+    bool output_discards = true;
+    // Runs at the start of every wait, send, key read and stop: where a test
     // notes what arrives then.
     std::function<void(const std::string& where)> meanwhile;
 };

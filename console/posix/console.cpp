@@ -12,10 +12,11 @@ void backend_start()
     shorten_timer_slack();
 }
 
-void backend_take_terminal()
+TerminalFacts backend_take_terminal()
 {
     take_modes();
-    output_start();
+    const std::string_view line_end = output_start();
+    return {line_end, false, keyboard_sends_utf8()};
 }
 
 void backend_give_back()

@@ -13,15 +13,36 @@
 namespace {
 
 // Bytes of one escape sequence arrive together; a longer gap ends the key.
+// On a slow line they come a byte time apart: the burst is then a few
+// byte times long.
 constexpr int burst_ms = 25;
+constexpr int burst_bytes = 3;
+
+// What the last wait that watched the keyboard saw of it.
+enum class Seen { unknown, nothing, key };
+Seen seen = Seen::unknown;
+
+int burst_length_ms()
+{
+    const long per_second = keyboard_bytes_per_second();
+    const long slow = per_second > 0 ? (burst_bytes * 1000L + per_second - 1) / per_second : 0;
+    return slow > burst_ms ? static_cast<int>(slow) : burst_ms;
+}
 
 } // namespace
 
+void keyboard_seen(bool key)
+{
+    seen = key ? Seen::key : Seen::nothing;
+}
+
 KeyByte backend_read_key_byte(unsigned char& byte, bool first)
 {
+    seen = Seen::unknown;
+    const int burst = first ? 0 : burst_length_ms();
     for (;;) {
-        const timespec burst_end = monotonic_in(burst_ms);
-        const WaitEnd ready = wait_ready_until(STDIN_FILENO, false, first ? nullptr : &burst_end);
+        const timespec burst_end = monotonic_in(burst);
+        const WaitEnd ready = wait_ready_until(STDIN_FILENO, -1, first ? nullptr : &burst_end);
         if (ready == WaitEnd::noted)
             return KeyByte::noted;
         // A wait that cannot be made leaves the read to wait for a first
@@ -37,12 +58,7 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
     }
 }
 
-// A terminal's keys come as bytes.
-bool backend_reads_whole_keys()
-{
-    return false;
-}
-
+// A terminal's keys come as bytes: never asked for whole.
 KeyEnd backend_read_whole_key(WholeKey&)
 {
     return KeyEnd::ended;
@@ -50,18 +66,23 @@ KeyEnd backend_read_whole_key(WholeKey&)
 
 bool backend_key_waiting()
 {
-    if (!input_ready_now(STDIN_FILENO))
+    // The wait before it watched the keyboard to its end: nothing came.
+    const Seen last = seen;
+    seen = Seen::unknown;
+    if (last == Seen::nothing || !input_ready_now(STDIN_FILENO))
         return false;
     // A terminal that went away is no key when the rows go to it: the next
     // row's write finds it gone and says so, or its SIGHUP ends the
-    // program. Asked only when the terminal has something to say, so no
+    // program. Where they go elsewhere, its end is the end of the keys, as
+    // a pipe's is. Asked only when the terminal has something to say, so no
     // pass pays for it.
     int waiting = 0;
-    return !input_is_terminal() || !output_is_terminal() || ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0;
+    return !keyboard_is_the_screen() || ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0;
 }
 
 void backend_discard_typed_keys()
 {
+    seen = Seen::unknown;
     if (input_is_terminal())
         tcflush(STDIN_FILENO, TCIFLUSH);
 }

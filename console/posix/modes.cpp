@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 namespace {
 
 bool stdin_is_terminal;
+bool keys_from_the_screen;
 int terminal = -1;
+bool modes_found;
 termios found_modes;
 termios clock_modes;
 // The display's modes as the terminal took them, read back.
@@ -54,16 +57,29 @@ void find_terminal()
         terminal = STDIN_FILENO;
     else if (isatty(STDOUT_FILENO) == 1)
         terminal = STDOUT_FILENO;
+    struct stat in {};
+    struct stat out {};
+    keys_from_the_screen = stdin_is_terminal && isatty(STDOUT_FILENO) == 1 && fstat(STDIN_FILENO, &in) == 0 &&
+                           fstat(STDOUT_FILENO, &out) == 0 && in.st_rdev == out.st_rdev;
 }
 
 void take_modes()
 {
     if (terminal < 0)
         return;
-    if (tcgetattr(terminal, &found_modes) != 0) {
-        terminal = -1;
+    termios now{};
+    if (tcgetattr(terminal, &now) != 0) {
+        if (!modes_found)
+            terminal = -1;
         return;
     }
+    // Still the display's modes (stopped without giving them back, or
+    // continued without a stop): only modes unlike them, another program's,
+    // are the ones to give back from now on.
+    if (modes_are_ours && same_modes(now, modes_as_taken))
+        return;
+    found_modes = now;
+    modes_found = true;
     derive_clock_modes();
     take_clock_modes();
 }
@@ -73,10 +89,58 @@ bool input_is_terminal()
     return stdin_is_terminal;
 }
 
-bool backend_keyboard_sends_utf8()
+bool keyboard_is_the_screen()
+{
+    return keys_from_the_screen;
+}
+
+long bytes_per_second(speed_t speed)
+{
+    // Where speed_t holds the speed itself (macOS, the BSDs) the B
+    // constants are those numbers; elsewhere they are codes.
+    struct Speed {
+        speed_t code;
+        long baud;
+    };
+    static const Speed speeds[] = {
+        {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+        {B200, 200},       {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+        {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+#ifdef B57600
+        {B57600, 57600},
+#endif
+#ifdef B115200
+        {B115200, 115200},
+#endif
+#ifdef B230400
+        {B230400, 230400},
+#endif
+#ifdef B460800
+        {B460800, 460800},
+#endif
+#ifdef B921600
+        {B921600, 921600},
+#endif
+    };
+    for (const Speed& entry : speeds)
+        if (entry.code == speed)
+            return entry.baud / 10; // a start bit, eight bits, a stop bit
+    return 0;
+}
+
+long keyboard_bytes_per_second()
+{
+    if (!stdin_is_terminal || !modes_found)
+        return 0;
+    // An input speed of 0 is the output's.
+    const speed_t in = cfgetispeed(&found_modes);
+    return bytes_per_second(in != B0 ? in : cfgetospeed(&found_modes));
+}
+
+bool keyboard_sends_utf8()
 {
     // Keys from a pipe or a file are not typed here: nothing of them is
-    // left for the shell, and UTF-8 is what they come in today.
+    // left for the shell, and they are read as UTF-8.
     if (!stdin_is_terminal)
         return true;
 #ifdef IUTF8
@@ -96,28 +160,6 @@ void backend_give_back_modes()
         if (!backend_in_background())
             tcsetattr(terminal, TCSANOW, &found_modes);
     }
-}
-
-bool backend_take_modes_after_stop()
-{
-    if (terminal < 0)
-        return false;
-    termios now{};
-    if (modes_are_ours) {
-        // Continued without a stop of its own making: only another
-        // program's modes tell that the terminal was not the display's.
-        if (tcgetattr(terminal, &now) != 0 || same_modes(now, modes_as_taken))
-            return false;
-        found_modes = now;
-        derive_clock_modes();
-        take_clock_modes();
-        return true;
-    }
-    // Given back for the stop: the shell may have changed them meanwhile.
-    if (tcgetattr(terminal, &found_modes) == 0)
-        derive_clock_modes();
-    take_clock_modes();
-    return false;
 }
 
 bool backend_in_background()

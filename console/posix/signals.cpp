@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class Role { break_key, ending, stop, resume, resize, write_error, fault };
+enum class Role { break_key, ending, stop, continued, resize, write_error, fault };
 
 struct TakenSignal {
     int signo;
@@ -32,7 +32,7 @@ bool hangup_taken;
 extern "C" void note_break(int) { note(notes.break_key); }
 extern "C" void note_ending(int signo) { note(notes.ending, signo); }
 extern "C" void note_stop(int signo) { note(notes.stop, signo); }
-extern "C" void note_continue(int) { note(notes.continued); }
+extern "C" void note_continued(int) { note_continue(); }
 // A resize ends no wait: it is taken before the next rows.
 extern "C" void note_resize(int) { notes.resized = true; }
 
@@ -82,7 +82,7 @@ void list_signals()
     // terminal is given back first.
     add_signal(SIGTSTP, Role::stop);
     add_signal(SIGTTIN, Role::stop);
-    add_signal(SIGCONT, Role::resume);
+    add_signal(SIGCONT, Role::continued);
     add_signal(SIGWINCH, Role::resize);
     // A closed pipe and a file-size limit show up as EPIPE and EFBIG from
     // write, and are reported there.
@@ -96,11 +96,16 @@ void take_signal(TakenSignal& entry)
 {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
+    // A stop and a continue are noted in the order they come: neither's
+    // handler runs inside the other's.
+    if (entry.role == Role::stop || entry.role == Role::continued)
+        for (int signo : {SIGTSTP, SIGTTIN, SIGCONT})
+            sigaddset(&action.sa_mask, signo);
     switch (entry.role) {
     case Role::break_key: action.sa_handler = note_break; break;
     case Role::ending: action.sa_handler = note_ending; break;
     case Role::stop: action.sa_handler = note_stop; break;
-    case Role::resume: action.sa_handler = note_continue; action.sa_flags = SA_RESTART; break;
+    case Role::continued: action.sa_handler = note_continued; action.sa_flags = SA_RESTART; break;
     case Role::resize: action.sa_handler = note_resize; action.sa_flags = SA_RESTART; break;
     case Role::write_error: action.sa_handler = SIG_IGN; break;
     case Role::fault: action.sa_handler = restore_and_crash; action.sa_flags = SA_RESETHAND | SA_NODEFER; break;
@@ -114,7 +119,7 @@ void take_signal(TakenSignal& entry)
     entry.taken = sigaction(entry.signo, &action, nullptr) == 0;
     // The waits end for every signal that notes something to act on.
     const bool acted_on = entry.role == Role::break_key || entry.role == Role::ending ||
-                          entry.role == Role::stop || entry.role == Role::resume;
+                          entry.role == Role::stop || entry.role == Role::continued;
     if (entry.taken && acted_on)
         sigaddset(&noting, entry.signo);
     if (entry.taken && entry.signo == SIGHUP)

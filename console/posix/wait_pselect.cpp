@@ -1,4 +1,4 @@
-// Waits on a descriptor with pselect, and tests one with select: POSIX
+// Waits on descriptors with pselect, and tests one with select: POSIX
 // everywhere, and the one wait that works on a terminal on macOS, whose
 // poll does not.
 #include <cerrno>
@@ -7,14 +7,23 @@
 
 #include "console/posix/posix.h"
 
-int wait_for_fd(int fd, bool for_output, const timespec* timeout, const sigset_t& mask)
+int wait_for_fds(int in, int out, const timespec* timeout, const sigset_t* mask)
 {
-    fd_set watched;
-    FD_ZERO(&watched);
-    if (fd >= 0)
-        FD_SET(fd, &watched);
-    fd_set* const set = fd >= 0 ? &watched : nullptr;
-    return pselect(fd + 1, for_output ? nullptr : set, for_output ? set : nullptr, nullptr, timeout, &mask);
+    fd_set readable;
+    fd_set writable;
+    FD_ZERO(&readable);
+    FD_ZERO(&writable);
+    if (in >= 0)
+        FD_SET(in, &readable);
+    if (out >= 0)
+        FD_SET(out, &writable);
+    const int highest = in > out ? in : out;
+    const int ready = pselect(highest + 1, in >= 0 ? &readable : nullptr, out >= 0 ? &writable : nullptr, nullptr,
+                              timeout, mask);
+    if (ready <= 0)
+        return ready;
+    return (in >= 0 && FD_ISSET(in, &readable) ? ready_input : 0) |
+           (out >= 0 && FD_ISSET(out, &writable) ? ready_output : 0);
 }
 
 bool input_ready_now(int fd)

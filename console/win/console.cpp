@@ -11,11 +11,14 @@ void backend_start()
     control_start();
 }
 
-void backend_take_terminal()
+// A row ends with CR LF; keys come whole from the console's records, and
+// from a pipe or a file as bytes, read as UTF-8.
+TerminalFacts backend_take_terminal()
 {
     take_modes();
     output_start();
     time_start();
+    return {"\r\n", input_is_console(), true};
 }
 
 void backend_give_back()
@@ -32,8 +35,8 @@ void backend_exit(int status)
 
 // ---- no job control ------------------------------------------------------------
 // The Windows console notes no stop and no signal that ends the program, and
-// a program in it is never in the background: the shared console never
-// asks for these.
+// a program in it is never in the background: the shared console finds it
+// in the foreground at the start and never stops it.
 
 bool backend_in_background()
 {
@@ -46,11 +49,6 @@ bool backend_stop(int)
 }
 
 bool backend_stop_in_background()
-{
-    return false;
-}
-
-bool backend_take_modes_after_stop()
 {
     return false;
 }

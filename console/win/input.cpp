@@ -136,11 +136,6 @@ PipeLook look_into_pipe()
 
 } // namespace
 
-bool backend_keyboard_sends_utf8()
-{
-    return true; // bytes come only from a pipe or a file
-}
-
 KeyByte backend_read_key_byte(unsigned char& byte, bool first)
 {
     const ULONGLONG deadline = GetTickCount64() + burst_ms;
@@ -169,11 +164,6 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
     // A read that a break cut short (see control.cpp) ends as the end of
     // input does; the break is noted by then, or soon.
     return got ? KeyByte::read : KeyByte::ended;
-}
-
-bool backend_reads_whole_keys()
-{
-    return input_is_console();
 }
 
 // Waits for a key among the console's records; a break ends the wait. A

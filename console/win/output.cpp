@@ -83,11 +83,6 @@ void output_start()
         found_attributes = info.wAttributes;
 }
 
-std::string_view backend_line_end()
-{
-    return "\r\n";
-}
-
 // The console notes no change of its window's size: it is asked.
 ScreenSize backend_screen_size(bool)
 {
@@ -101,12 +96,19 @@ ScreenSize backend_screen_size(bool)
     return known_size;
 }
 
-Sent backend_send(std::string_view bytes)
+// The console's write, or a pipe's, cannot be watched or cut short: it
+// takes what it takes.
+Sent backend_send(std::string_view bytes, bool, const Deadline*)
 {
     const DWORD error = output_is_console() && !output_does_vt() ? send_through_the_api(bytes) : write_all(bytes);
     if (error != 0)
         return {0, Sent::failed, static_cast<long>(error)};
     return {bytes.size(), Sent::all, 0};
+}
+
+bool backend_discard_output()
+{
+    return false; // the console shows what it is given at once
 }
 
 // The reader of a pipe has gone: with the break's Ctrl-C, it may be the

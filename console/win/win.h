@@ -39,7 +39,7 @@ void blocking_read(bool begins);
 bool take_vt_output(HANDLE output, DWORD found_mode);
 
 // ---- output.cpp: the screen's bytes --------------------------------------------
-// backend_line_end, backend_screen_size, backend_send,
+// backend_screen_size, backend_send,
 // backend_note_may_follow, backend_report.
 
 // Reads the colour a clear fills with. A console without VT processing of
@@ -47,9 +47,8 @@ bool take_vt_output(HANDLE output, DWORD found_mode);
 void output_start();
 
 // ---- input.cpp: the keys ---------------------------------------------------------
-// backend_keyboard_sends_utf8, backend_read_key_byte, backend_reads_whole_keys,
-// backend_read_whole_key, backend_key_waiting, backend_discard_typed_keys,
-// backend_note_may_follow_end_of_input.
+// backend_read_key_byte, backend_read_whole_key, backend_key_waiting,
+// backend_discard_typed_keys, backend_note_may_follow_end_of_input.
 
 // ---- time.cpp: the waits and the time of day -------------------------------------
 // backend_deadline_in, backend_wait_until, backend_time_of_day.

@@ -102,8 +102,9 @@ class BreakKeyOnAPseudoTerminal(PtyTest):
             os.kill(run.process.pid, signal.SIGCONT)
             self.assertEqual(run.wait(), 255)
             run.wait_until_read()
+            # (The continue draws the display anew: a clear before the row.)
             self.assertRegex(run.written()[shown:],
-                             rb"^\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time\r\n\^C\r\n$")
+                             rb"^\x1b\[H\x1b\[2J\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time\r\n\^C\r\n$")
             run.close()
             placed += 1
 

@@ -5,11 +5,11 @@ with Ctrl-Z and resumed with fg or bg, killed while stopped, started in
 the background, and started with a stop signal ignored. Through all of it
 the terminal's modes are the shell's whenever the shell has the terminal."""
 import shlex
+import time
 import unittest
 
 from harness.ending import end_with_a_key
 from harness.output import BANNER, NORMAL_ROW, both_rows, rows_alone
-from harness.poll import poll
 from harness.processes import bytes_written, process_state, wait_for_state
 from harness.program import PROGRAM
 from harness.shell import Shell, ShellTest
@@ -138,8 +138,8 @@ def with_ignored(name):
 
 class WithAStopSignalIgnored(ShellTest):
     """Started with a stop signal ignored: Ctrl-Z cannot stop it, and sent
-    on with bg it cannot stop again, so it runs on in the background
-    without touching the terminal's modes until fg."""
+    on with bg it cannot stop again, so it waits in the background, writing
+    nothing and touching nothing of the terminal's, until fg."""
 
     def test_ctrl_z_with_sigtstp_ignored_leaves_the_display_running(self):
         self.start_display(with_ignored("TSTP"))
@@ -161,11 +161,13 @@ class WithAStopSignalIgnored(ShellTest):
                              % (self.shell.save("jobs -p %1", "pid"), self.shell.save("stty -g", "background"),
                                 shlex.quote(self.shell.path("go"))))
         pid = int(self.shell.file("pid"))
-        # It goes on with its passes (75 bytes each) and is not stopped.
+        # Not stopped but asleep, and not a byte written while the shell has
+        # the terminal: for as long as ten passes would take, twice.
         for _ in range(2):
             written = bytes_written(pid)
-            poll(lambda: bytes_written(pid) >= written + 10 * 75, "the job in the background to write ten passes")
-            self.assertNotEqual(process_state(pid), "T")
+            time.sleep(10 * 0.0072)
+            self.assertEqual(bytes_written(pid), written, "written in the background")
+            wait_for_state(pid, lambda state: state == "S", what="the job to wait asleep in the background")
         self.assertEqual(self.shell.file("background"), self.shell.file("before"))
         open(self.shell.path("go"), "w").close()
         # fg sends a running job no SIGCONT: the program finds the terminal

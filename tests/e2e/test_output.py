@@ -10,22 +10,28 @@ import time
 import unittest
 
 from harness.ending import end_with_a_key
-from harness.output import split_passes
+from harness.output import CLEAR, split_passes
 from harness.processes import bytes_written
 from harness.pty_run import PtyTest
 
 
 class OutputOnAPseudoTerminal(PtyTest):
     def test_every_pass_is_whole_and_75_bytes_even_under_a_storm_of_signals(self):
-        run = self.start_display(passes=5)
-        for _ in range(3000):
-            os.kill(run.process.pid, signal.SIGWINCH)
-            os.kill(run.process.pid, signal.SIGCONT)
-        end_with_a_key(self, run, b"q")
-        run.wait_until_read()
-        passes = split_passes(run.written())
-        self.assertGreater(len(passes), 5)
-        self.assertEqual({pass_.end() - pass_.start() for pass_ in passes}, {75})
+        # A SIGWINCH that leaves the size as it was draws nothing; each
+        # SIGCONT may mean that another program had the screen, and the
+        # continues before a pass cost it one clear, never more.
+        for name, cleared in (("SIGWINCH", False), ("SIGCONT", True)):
+            with self.subTest(name):
+                run = self.start_display(passes=5)
+                for _ in range(3000):
+                    os.kill(run.process.pid, getattr(signal, name))
+                end_with_a_key(self, run, b"q")
+                run.wait_until_read()
+                passes = split_passes(run.written(), cleared=cleared)
+                self.assertGreater(len(passes), 5)
+                sizes = {pass_.end() - pass_.start() for pass_ in passes}
+                self.assertLessEqual(sizes, {75, 75 + len(CLEAR)} if cleared else {75})
+                run.close()
 
     def test_the_display_keeps_its_pace_under_a_stream_of_signals(self):
         # A SIGWINCH every fraction of a millisecond cuts every wait short:

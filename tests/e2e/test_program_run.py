@@ -127,10 +127,17 @@ class KeysOnAPseudoTerminal(PtyTest):
             ("f1", b"\x1bOP", True, b""),
             ("ctrl f5", b"\x1b[15;5~", True, b""),
             ("alt x", b"\x1bx", True, b""),
-            ("alt cursor up", b"\x1b\x1b[A", True, b""),
+            ("alt cursor up", b"\x1b[1;3A", True, b""),
             ("alt e acute", b"\x1b\xc3\xa9", True, b""),
             ("alt escape", b"\x1b\x1b", True, b""),
+            # Alt-Esc is whole: what follows it in its burst is the next key.
+            ("alt escape, then x", b"\x1b\x1bx", True, b"x"),
+            ("three escapes", b"\x1b\x1b\x1b", True, b"\x1b"),
+            ("alt cursor up, sent as esc and cursor up", b"\x1b\x1b[A", True, b"[A"),
+            # A sequence broken or cut short is one key of all it read.
             ("broken sequence", b"\x1b[1\x01", True, b""),
+            ("alt [, then escape", b"\x1b[\x1b", True, b""),
+            ("alt o, then a digit", b"\x1bO5", True, b""),
             ("typed ahead", b"ab", True, b"b"),
             ("a line pasted", b"hello world", True, b"ello world"),
             ("a, then cursor up", b"a\x1b[A", True, b"\x1b[A"),

@@ -3,6 +3,7 @@
 Keys whose bytes come a few milliseconds apart, as over a slow link: an
 escape sequence is still one two-part key, and nothing of it is left for
 the shell."""
+import termios
 import time
 import unittest
 
@@ -45,6 +46,41 @@ class SlowKeysOnAPseudoTerminal(PtyTest):
                 self.assertEqual(len(split_passes(run.written())), 1)
                 self.assertEqual(run.left_input(), b"")
                 self.assertEqual(run.modes_now(), run.modes_before)
+
+
+    def test_on_a_line_of_300_baud_a_key_a_byte_time_apart_is_still_one_key(self):
+        # At 300 baud a byte takes 33 ms on the line, longer than a burst
+        # of a fast terminal's: the burst is a few byte times long there.
+        # (Tried again where the test's own writes stretch a gap past two
+        # byte times, which a real line does not.)
+        byte_time = 10 / 300
+
+        def at_300_baud():
+            modes = termios.tcgetattr(0)
+            modes[4] = modes[5] = termios.B300
+            termios.tcsetattr(0, termios.TCSANOW, modes)
+
+        for attempt in range(5):
+            run = self.start(preexec=at_300_baud)
+            stretched = False
+            for index, piece in enumerate((b"\x1b", b"[", b"A")):
+                if index > 0:
+                    time.sleep(byte_time)
+                    stretched = stretched or time.monotonic() - sent > 2 * byte_time
+                run.type(piece)
+                sent = time.monotonic()
+            if not stretched or attempt == 4:
+                break
+            run.close()
+        self.assertEqual(run.wait(), 0)
+        run.wait_until_read()
+        self.assertEqual(len(split_passes(run.written())), 1)
+        self.assertEqual(run.left_input(), b"")
+        # (The speed is in the control modes too.)
+        modes = run.modes_now()
+        self.assertEqual(modes[4:6], [termios.B300, termios.B300])
+        self.assertEqual([modes[0], modes[1], modes[3], modes[6]],
+                         [run.modes_before[0], run.modes_before[1], run.modes_before[3], run.modes_before[6]])
 
 
 if __name__ == "__main__":

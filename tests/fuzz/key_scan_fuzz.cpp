@@ -1,6 +1,7 @@
 // Splits arbitrary input into keys the way key_from_bytes does: a byte at
 // a time while a key may go on, deciding at the end of each burst; as from
-// a keyboard that sends UTF-8 and from one that does not.
+// a keyboard that sends UTF-8 and from one that does not. Each key must be
+// exactly the bytes read for it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +29,9 @@ void split(const std::vector<unsigned char>& input, const std::vector<std::size_
                 std::abort(); // must decide at the end of a burst
             ++have;
         }
-        if (scan.length < 1 || scan.length > have)
+        // Read a byte at a time, the key is every byte read: none is taken
+        // from the terminal that the key does not hold.
+        if (scan.length != have)
             std::abort();
         // Not UTF-8, a byte of its own is a key of its own.
         if (!utf8 && input[at] != 0x1b && scan.length != 1)

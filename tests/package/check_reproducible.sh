@@ -2,17 +2,30 @@
 # Two clones of the same sources, in folders of different names, built some
 # seconds apart by builders of different umasks (022, and Debian 13's 002
 # for its users), give byte-identical packages: the .deb, the RPM and the
-# source tarball, or the Windows zip with a toolchain file. The sources are
-# the checkout's, uncommitted changes included.
+# source tarball, or the Windows zip with a toolchain file. So do the Arch
+# package and the source and binary RPMs that rpmbuild makes of the source
+# tarball, each built in the same folder both times, and rpmbuild's by the
+# same user with the same umask: makepkg writes its folder into the
+# package; rpmbuild writes its folders into the source RPM, and the spec
+# file's mode that the umask gave it (rpm 4.18 the user's name too), and the
+# binary RPM names the source RPM by its digest. The sources are the
+# checkout's, uncommitted changes included.
 #   check_reproducible.sh SOURCE_DIR [TOOLCHAIN_FILE]
 set -euo pipefail
 source_dir=$1
 toolchain=${2:-}
 git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 || { echo "not a git checkout: nothing to clone"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-
 . "$(dirname "$0")/clone.sh"
+. "$(dirname "$0")/builder.sh"
+out=$(mktemp -d)
+arch=
+rpmbuild=
+trap 'rm -rf "$out" ${arch:+"$arch"} ${rpmbuild:+"$rpmbuild"}; builder_end' EXIT
+if [ -z "$toolchain" ]; then
+  builder_start
+  arch=$(builder_folder)
+  rpmbuild=$(builder_folder)
+fi
 
 # build CLONE UMASK FROM: clones FROM and builds its packages.
 build() {
@@ -32,6 +45,22 @@ build() {
     (cd "$clone/build" && cpack -G RPM -B "$clone/packages" >"$clone/rpm.log" 2>&1) || { cat "$clone/rpm.log"; exit 1; }
     cmake --build "$clone/build" --target source_tarball >/dev/null
     cp "$clone"/build/starship-clock-*.tar.gz "$clone/packages/"
+    # The Arch package as the packaging notes make it, in the same folder
+    # each time.
+    find "$arch" -mindepth 1 -delete
+    cp "$clone"/packaging/arch/PKGBUILD "$clone"/build/starship-clock-*.tar.gz "$arch/"
+    as_builder "$arch" env SOURCE_DATE_EPOCH="$(cat "$clone/build/source-date-epoch")" \
+      makepkg --nodeps --noconfirm --nocolor >"$clone/makepkg.log" 2>&1 || { cat "$clone/makepkg.log"; exit 1; }
+    cp "$arch"/starship-clock-*.pkg.tar.* "$clone/packages/"
+    # And rpmbuild's, named apart from CPack's.
+    find "$rpmbuild" -mindepth 1 -delete
+    # (The source RPM keeps the tarball's mode too, which the umask gave it.)
+    install -m 644 "$clone"/build/starship-clock-*.tar.gz "$rpmbuild/"
+    as_builder "$rpmbuild" bash -c 'umask 022 && rpmbuild -ta --nodeps starship-clock-*.tar.gz' >"$clone/rpmbuild.log" 2>&1 ||
+      { cat "$clone/rpmbuild.log"; exit 1; }
+    for made in "$rpmbuild"/rpmbuild/SRPMS/*.rpm "$rpmbuild"/rpmbuild/RPMS/*/*.rpm; do
+      cp "$made" "$clone/packages/rpmbuild-$(basename "$made")"
+    done
   fi
   rm -rf "$clone/packages/_CPack_Packages"
 }

@@ -2,15 +2,35 @@
 # The source tarball holds the files git keeps, under starship-clock-VERSION/,
 # whatever else lies in the tree, stamped with the builder's SOURCE_DATE_EPOCH
 # where one is given, and builds on its own with the README's command;
-# outside git, CPack's source package stands in.
+# outside git, CPack's source package chooses the files. Either way its
+# entries are sorted, owned by root and of modes 644 and 755, and the
+# tarball made again from an unpacked tarball is the same, byte for byte.
 #   check_source_tarball.sh SOURCE_DIR VERSION
 set -euo pipefail
 source_dir=$1
 version=$2
 git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 || { echo "not a git checkout"; exit 77; }
+. "$(dirname "$0")/builder.sh"
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+unpacked=
+trap 'rm -rf "$out" ${unpacked:+"$unpacked"}; builder_end' EXIT
 fail() { echo "$*"; exit 1; }
+builder_start
+
+# entries_as_released TARBALL WHERE: sorted by name, folder by folder, as
+# tar --sort=name lists them; owner and group 0; 644, 755 or a folder's 755.
+entries_as_released() {
+  local listing names sorted odd
+  listing=$(tar --numeric-owner -tvzf "$1")
+  names=$(awk '{print $6}' <<<"$listing")
+  # (A folder's name before everything in it, and "/" before any byte.)
+  sorted=$(tr '/' '\001' <<<"$names" | LC_ALL=C sort | tr '\001' '/')
+  [ "$names" = "$sorted" ] ||
+    fail "$2: the entries are not sorted; the first are" $(head -3 <<<"$names") "where sorting gives" $(head -3 <<<"$sorted")
+  odd=$(awk '$2 != "0/0" || $1 !~ /^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x)$/' <<<"$listing")
+  [ -z "$odd" ] || { head <<<"$odd"; fail "$2: entries not owned by root or of other modes"; }
+  echo "$2: $(wc -l <<<"$names") entries, sorted, owned by root, modes 644 and 755"
+}
 
 # A clone of the checkout as it stands, uncommitted changes included,
 # with what a developer's tree gathers beside the sources.
@@ -43,14 +63,23 @@ expected="$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')"
 [ "$(cut -d' ' -f2- <<<"$stamped")" = "$expected" ] ||
   fail "with SOURCE_DATE_EPOCH=$epoch the entries are stamped (count, time): $stamped; expected $expected"
 echo "with SOURCE_DATE_EPOCH=$epoch every entry is stamped $expected"
+entries_as_released "$tarball" "from git"
+cp "$tarball" "$out/from-git.tar.gz"
 
-tar -xzf "$tarball" -C "$out"
-cd "$out/starship-clock-$version"
+# Unpacked where a user of its own can build, as root, so that the files
+# are not root's as they are the tarball's.
+unpacked=$(builder_folder)
+tar -xzf "$tarball" -C "$unpacked"
+cd "$unpacked/starship-clock-$version"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build -j"$(nproc)" >/dev/null
 build/starship-clock </dev/null >/dev/null
 echo "the tarball builds on its own"
-# Outside git the same target makes CPack's source package.
-cmake --build build --target source_tarball >/dev/null
+# Outside git the same target takes the files CPack's source package
+# chooses, made by a user who unpacked the tarball and owns its files.
+as_builder "$unpacked" env SOURCE_DATE_EPOCH=$epoch cmake --build "$PWD/build" --target source_tarball >/dev/null
 again=$(tar -tzf build/starship-clock-$version.tar.gz | grep -v '/$' | grep -v "^starship-clock-$version/build/" | sort)
 [ "$again" = "$listing" ] || { diff <(echo "$listing") <(echo "$again") | head; fail "outside git: not the same files"; }
-echo "outside git, CPack's source package holds the same files"
+echo "outside git, the tarball holds the same files"
+entries_as_released build/starship-clock-$version.tar.gz "outside git"
+cmp "$out/from-git.tar.gz" build/starship-clock-$version.tar.gz || fail "outside git: not the tarball it was unpacked from"
+echo "outside git, the tarball is the one it was unpacked from, byte for byte"

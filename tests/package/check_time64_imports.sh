@@ -2,7 +2,7 @@
 # A 32-bit glibc build reads the clock and converts it with 64-bit time:
 # glibc's __clock_gettime64 and __localtime64_r, not the calls whose 32-bit
 # time_t ends on 2038-01-19; and it waits with the 64-bit calls too, whose
-# timeouts it lays out (a fortified ppoll once took the 32-bit one).
+# timeouts it lays out (glibc's fortified ppoll before 2.37 calls the 32-bit one).
 set -euo pipefail
 binary=$1
 imports=$("$(dirname "$0")/imports.sh" "$binary")

@@ -42,19 +42,21 @@ def banner_bytes(line_end=b"\r\n"):
     return b"".join(line.encode() + line_end for line in BANNER)
 
 
-def pass_pattern(line_end):
+def pass_pattern(line_end, cleared=False):
     row = rb"(It is now \d\d:\d\d:\d\d\.\d\d %s time)" + re.escape(line_end)
-    return re.compile(rb"\x1b\[H" + row % rb"normal" + row % rb"starship")
+    start = rb"(?:\x1b\[H\x1b\[2J)?\x1b\[H" if cleared else rb"\x1b\[H"
+    return re.compile(start + row % rb"normal" + row % rb"starship")
 
 
-def split_passes(output, line_end=b"\r\n"):
+def split_passes(output, line_end=b"\r\n", cleared=False):
     """The passes of a whole run's output, which must be the banner, the
     clear and nothing but whole passes after it; each row ends with
-    line_end, as the terminal shows it."""
+    line_end, as the terminal shows it. cleared: a pass may begin with a
+    clear of its own, the display drawn anew."""
     banner = banner_bytes(line_end)
     assert output.startswith(banner + CLEAR), output[:200]
     rest = output[len(banner + CLEAR):]
-    pattern = pass_pattern(line_end)
+    pattern = pass_pattern(line_end, cleared)
     passes = []
     at = 0
     while at < len(rest):

@@ -1,0 +1,164 @@
+"""An output that takes the rows slowly or not at all: a pseudo-terminal
+that no one reads, a second one paused with Ctrl-S, a FIFO whose reader
+stopped. A key and Ctrl-C end the display all the same, at once, and the
+terminal is left as found."""
+import os
+import re
+import signal
+import termios
+import threading
+import unittest
+
+from harness.files import folder
+from harness.output import CLEAR, banner_bytes, pass_pattern
+from harness.poll import poll
+from harness.processes import process_gone, wait_until_writes_stand_still
+from harness.pty_run import PtyRun, PtyTest
+
+# However long the output would take: ended within this, or never.
+ENDS_WITHIN = 5.0
+
+
+def with_noflsh(run):
+    """The terminal's modes with noflsh: a break typed there throws nothing
+    away."""
+    modes = termios.tcgetattr(run.slave)
+    modes[3] |= termios.NOFLSH
+    termios.tcsetattr(run.slave, termios.TCSANOW, modes)
+
+
+class Drain:
+    """Reads whatever an output gives, in a thread of its own, until told to
+    stop reading; counts the bytes."""
+
+    def __init__(self, test, read):
+        self.read = read
+        self.count = 0
+        self.going = threading.Event()
+        self.going.set()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+        test.addCleanup(self.going.set)
+
+    def run(self):
+        while True:
+            self.going.wait()
+            try:
+                chunk = self.read()
+            except OSError:
+                return
+            if not chunk:
+                return
+            self.count += len(chunk)
+
+    def passes(self, count):
+        poll(lambda: self.count > count * 75, "%d passes read" % count)
+
+
+class OnAStalledTerminal(PtyTest):
+    def test_a_key_ends_the_display_and_the_last_pass_is_drawn_anew(self):
+        # The terminal takes nothing more, and a key is typed: the display
+        # ends at once. What the terminal held is stale and thrown away,
+        # and once it takes more it shows a cleared screen and the last pass
+        # whole. Under noflsh nothing is thrown away.
+        for noflsh in (False, True):
+            with self.subTest(noflsh=noflsh):
+                run = self.start_display()
+                if noflsh:
+                    with_noflsh(run)
+                run.stall_reader()
+                run.type(b"q")
+                self.assertTrue(process_gone(run.process.pid, ENDS_WITHIN), "the display went on")
+                self.assertEqual(run.wait(), 0)
+                run.go_on_reading()
+                run.wait_until_read()
+                if not noflsh:
+                    self.assertRegex(run.written(), rb"(?s)" + re.escape(CLEAR) + pass_pattern(b"\r\n").pattern + rb"\Z")
+                self.assertEqual(run.left_input(), b"q")
+                modes = run.modes_now()
+                modes[3] &= ~termios.NOFLSH
+                self.assertEqual(modes, run.modes_before)
+                run.close()
+
+    def test_ctrl_c_ends_it_with_255_whatever_the_terminal_takes(self):
+        # Typed at the terminal, Ctrl-C has the rows thrown away by the
+        # kernel; sent with kill, by the program, so that "^C" goes. Under
+        # noflsh nothing is thrown away, and the "^C" goes only if the
+        # terminal takes it within a moment.
+        for how, noflsh, shown in (("typed", False, True), ("sent", False, True), ("typed", True, None)):
+            with self.subTest(how=how, noflsh=noflsh):
+                run = self.start_display()
+                if noflsh:
+                    with_noflsh(run)
+                run.stall_reader()
+                if how == "typed":
+                    run.type(b"\x03")
+                else:
+                    os.kill(run.process.pid, signal.SIGINT)
+                self.assertTrue(process_gone(run.process.pid, ENDS_WITHIN), "Ctrl-C did not end it")
+                self.assertEqual(run.wait(), 255)
+                run.go_on_reading()
+                run.wait_until_read()
+                if shown is not None:
+                    self.assertEqual(run.written().endswith(b"^C\r\n"), shown, run.written()[-80:])
+                self.assertEqual(run.left_input(), b"")
+                modes = run.modes_now()
+                modes[3] &= ~termios.NOFLSH
+                self.assertEqual(modes, run.modes_before)
+                run.close()
+
+
+class RowsElsewhere(PtyTest):
+    """The keys from the program's terminal, the rows to an output of their
+    own that stops taking them."""
+
+    def ctrl_c_ends_it(self, run):
+        run.type(b"\x03")
+        self.assertTrue(process_gone(run.process.pid, ENDS_WITHIN), "Ctrl-C did not end it")
+        self.assertEqual(run.wait(), 255)
+        self.assertEqual(run.left_input(), b"")
+        self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_ctrl_c_ends_it_with_the_rows_into_a_fifo_whose_reader_stopped(self):
+        fifo = os.path.join(folder(self, "starship-fifo-"), "rows")
+        os.mkfifo(fifo)
+        # (Opened for reading first, in a thread: the FIFO's open waits for
+        # both ends.)
+        opened = []
+        opening = threading.Thread(target=lambda: opened.append(os.open(fifo, os.O_RDONLY)))
+        opening.start()
+        rows = os.open(fifo, os.O_WRONLY)
+        opening.join()
+        self.addCleanup(os.close, opened[0])
+        try:
+            run = PtyRun(stdout=rows)
+        finally:
+            os.close(rows)
+        self.addCleanup(run.close)
+        drain = Drain(self, lambda: os.read(opened[0], 4096))
+        run.type(b"x")
+        drain.passes(10)
+        drain.going.clear()
+        wait_until_writes_stand_still(run.process.pid)
+        self.ctrl_c_ends_it(run)
+
+    def test_ctrl_c_ends_it_with_the_rows_on_a_terminal_paused_with_ctrl_s(self):
+        screen_master, screen = os.openpty()
+        self.addCleanup(os.close, screen_master)
+        try:
+            run = PtyRun(stdout=screen)
+        finally:
+            os.close(screen)
+        self.addCleanup(run.close)
+        drain = Drain(self, lambda: os.read(screen_master, 4096))
+        poll(lambda: drain.count >= len(banner_bytes(b"\r\n")), "the banner on the other terminal")
+        run.type(b"x")
+        drain.passes(10)
+        # Ctrl-S there, whose flow control is on: it takes no more output.
+        os.write(screen_master, b"\x13")
+        wait_until_writes_stand_still(run.process.pid)
+        self.ctrl_c_ends_it(run)
+
+
+if __name__ == "__main__":
+    unittest.main()
