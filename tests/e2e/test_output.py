@@ -1,9 +1,9 @@
-"""The passes written: whole and at their pace, however the terminal takes them.
+"""The passes written under signals: each whole, and at their pace.
 
-The program's output, its exact bytes on a pseudo-terminal of its own:
-every pass whole, at its pace, however the terminal takes it (slowly,
-not at all, under signals). (Output that cannot be written at all: see
-test_write_failures.)"""
+The program's output, its exact bytes on a pseudo-terminal of its own,
+while signals cut its waits short. (An output that takes the rows slowly
+or not at all: see test_stalled_output; one that cannot be written at
+all: test_write_failures.)"""
 import os
 import signal
 import time
@@ -48,28 +48,6 @@ class OutputOnAPseudoTerminal(PtyTest):
         during = (bytes_written(run.process.pid) - before) // 75
         end_with_a_key(self, run, b"q")
         self.assertGreater(during, 50)
-
-    def test_rows_arrive_whole_through_a_non_blocking_terminal_that_fills_up(self):
-        # Each time the reader stalls the terminal fills up, and the row
-        # being written goes only partly: the rest must follow it.
-        run = self.start_display(nonblocking=True)
-        for _ in range(3):
-            run.stall_reader()
-            passes = len(run.written()) // 75
-            run.go_on_reading()
-            run.wait_for_output(lambda out: len(out) // 75 > passes + 5, what="passes after the stall")
-        end_with_a_key(self, run, b"q")
-        run.wait_until_read()
-        self.assertGreater(len(split_passes(run.written())), 10)
-
-    def test_signals_are_heard_while_the_terminal_takes_no_output(self):
-        for nonblocking in (False, True):
-            with self.subTest(nonblocking=nonblocking):
-                run = self.start_display(nonblocking=nonblocking)
-                run.stall_reader()
-                os.kill(run.process.pid, signal.SIGTERM)
-                self.assertEqual(run.wait(2), -signal.SIGTERM)
-                self.assertEqual(run.modes_now(), run.modes_before)
 
 
 if __name__ == "__main__":
