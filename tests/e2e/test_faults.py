@@ -1,4 +1,6 @@
-"""Faults raised inside the program itself, as a bad pointer or a division
+"""Faults inside the program itself: it dies of their signal, modes given back.
+
+Faults raised inside the program itself, as a bad pointer or a division
 by zero in a call it makes (a preloaded library makes them): it dies of
 that signal with the terminal's modes given back, and never spins."""
 import os

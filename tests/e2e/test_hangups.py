@@ -1,15 +1,24 @@
-"""A terminal that goes away while the clocks run: its hang-up reaches the
-program as a write error, as a key test's answer and as a SIGHUP from the
-shell, in whichever order they come. The program runs on a
-pseudo-terminal of its own, which the test hangs up by closing its end."""
+"""Closing the terminal, and its hang-up in each order it reaches the program.
+
+Closing the terminal, as a person closes its window: the program ends
+within a second, by the hang-up, at the banner or during the display.
+Its hang-up reaches the program as a write error, as a key test's answer
+and as a SIGHUP from the shell, in whichever order they come; on a
+pseudo-terminal of its own, which the test hangs up by closing its end,
+each order is made. The POSIX build, and the Windows build under wine in
+tmux, as the build's launcher starts it. (A terminal gone with its
+hang-ups ignored is an output that cannot be written: see
+test_write_failures.)"""
 import os
 import signal
 import sys
 import tempfile
 import unittest
 
+from harness.launchers import LAUNCHER, LauncherTest
 from harness.output import BANNER_BYTES
 from harness.poll import scaled
+from harness.processes import process_gone
 from harness.program import PROGRAM
 from harness.pseudo_terminal import PseudoTerminal
 
@@ -32,7 +41,41 @@ os._exit(128 - status if status < 0 else status)
 """
 
 
-class HangUps(unittest.TestCase):
+# What differs under wine: the hang-up that the runner passes on reaches
+# wine's own process, which leaves SIGHUP at its default and dies of it
+# whatever the program does, so the signal it dies of tells nothing of the
+# program there; and the runs on a pseudo-terminal of the program's own
+# are the POSIX build's.
+DIFFERENCES = {
+    "posix": {"dies_of_the_hangup_itself": True, "pseudo_terminal": True},
+    "wine": {"dies_of_the_hangup_itself": False, "pseudo_terminal": False},
+}
+DIFFERS = DIFFERENCES[LAUNCHER.name]
+
+
+class HangUpsInATerminal(LauncherTest):
+    def test_closing_the_terminal_ends_the_program_within_a_second(self):
+        run = self.start_display()
+        pid = run.pid()
+        run.terminal.hang_up()
+        self.assertTrue(process_gone(pid, 1.0))
+
+    @unittest.skipUnless(DIFFERS["dies_of_the_hangup_itself"], "wine's process dies of the hang-up, not the program")
+    def test_closing_the_terminal_kills_the_program_by_its_hangup(self):
+        # The runner passes the hangup on, as the shell in a closed window does.
+        for place in ("banner", "display"):
+            with self.subTest(place):
+                run = self.start()
+                run.wait_for_banner_alone()
+                if place == "display":
+                    run.terminal.send("x")
+                    run.wait_for_display()
+                run.terminal.hang_up()
+                self.assertEqual(run.result()["status"], -signal.SIGHUP)
+
+
+@unittest.skipUnless(DIFFERS["pseudo_terminal"], "the POSIX build's, on a pseudo-terminal of its own")
+class HangUpsOnAPseudoTerminal(unittest.TestCase):
     def spawn(self, command, ignore_hangups=False):
         """command on a new pseudo-terminal as its controlling terminal;
         the program's standard error goes to self.errors."""
@@ -77,6 +120,7 @@ class HangUps(unittest.TestCase):
         self.run.hang_up()
         self.assertEqual(self.status(), 1)
         self.assertEqual(self.errors_written(), b"starship-clock: cannot write to the terminal: Input/output error\n")
+
 
 if __name__ == "__main__":
     unittest.main()

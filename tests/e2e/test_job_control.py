@@ -1,4 +1,6 @@
-"""The program as a job of an interactive shell with job control: stopped
+"""The program as a job of a shell with job control: Ctrl-Z, fg, bg, kill.
+
+The program as a job of an interactive shell with job control: stopped
 with Ctrl-Z and resumed with fg or bg, killed while stopped, started in
 the background, and started with a stop signal ignored. Through all of it
 the terminal's modes are the shell's whenever the shell has the terminal."""
@@ -6,64 +8,18 @@ import shlex
 import time
 import unittest
 
-from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, both_rows, rows_alone
-from harness.poll import poll
+from harness.ending import end_with_a_key
+from harness.output import BANNER, NORMAL_ROW, both_rows, rows_alone
 from harness.processes import bytes_written, process_state, wait_for_state
 from harness.program import PROGRAM
-from harness.shell import Shell
-
-
-class ShellTest(unittest.TestCase):
-    shell = "bash"
-
-    def setUp(self):
-        self.shell = Shell(self.shell)
-        self.addCleanup(self.shell.close)
-        self.terminal = self.shell.terminal
-
-    def start_display(self, command=None):
-        """The program as the shell's job, its display shown; the modes the
-        shell runs commands with are saved as "before"."""
-        self.shell.type_line("%s; clear" % self.shell.save("stty -g", "before"))
-        self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
-        self.shell.start_program(command)
-        self.terminal.send("x")
-        self.shell.wait_for_display()
-
-    def stop_the_clock(self, place):
-        """The program as the shell's job, stopped with Ctrl-Z at place."""
-        self.shell.clear()
-        self.shell.type_line("%s; clear; %s" % (self.shell.save("stty -g", "before"), shlex.quote(PROGRAM)))
-        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
-        if place == "display":
-            self.terminal.send("x")
-            self.shell.wait_for_display()
-        self.terminal.send("C-z")
-        self.shell.wait_for_stopped()
-
-    def wait_for_moving_rows(self):
-        """Back once the normal row has changed twice, both rows shown."""
-        for _ in range(2):
-            seen = self.terminal.screen()[0]
-            self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1])
-                                   and lines[0] != seen, what="the clock to move")
-
-    def end_with_a_key(self):
-        """q ends the display with 0, and stays for the shell; the modes are
-        those found."""
-        self.terminal.send("q")
-        self.terminal.wait_for(lambda lines: lines[2].startswith("$ q"), what="the key left for the shell")
-        self.terminal.send("C-u")
-        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
-        self.shell.wait_for_line("status=0")
-        self.assertEqual(self.shell.take("after"), self.shell.file("before"))
+from harness.shell import Shell, ShellTest
 
 
 class CtrlZAndFg(ShellTest):
     """Ctrl-Z and fg under dash, the program the job itself, as when a
     person types its name."""
 
-    shell = "dash"
+    shell_name = "dash"
 
     def test_ctrl_z_gives_the_shell_its_modes_and_fg_resumes_the_display(self):
         self.start_display()
@@ -77,16 +33,11 @@ class CtrlZAndFg(ShellTest):
         moved = self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]), what="the display again")
         self.terminal.wait_for(lambda lines: lines[0] != moved[0] and NORMAL_ROW.match(lines[0]),
                                what="the clock to go on")
-        # Enter ends it: the key stays for the shell, as an empty command line.
-        self.terminal.send("Enter")
-        # Type on only once the shell is back: typed ahead, no echo is due.
-        self.terminal.wait_for(lambda lines: lines[2].startswith("$"), what="the prompt after the display")
-        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
-        # Printed over what the screen held there: only its start is ours.
-        self.shell.wait_for_line("status=0")
-        found = self.shell.file("before")
-        self.assertEqual(self.shell.file("stopped"), found)
-        self.assertEqual(self.shell.file("after"), found)
+        # Enter ends it: the key stays for the shell, as an empty command
+        # line (dash, which has no line editor, would take a q typed while
+        # echo was off as the start of the next command).
+        end_with_a_key(self, self.shell, "Enter")
+        self.assertEqual(self.shell.file("stopped"), self.shell.file("before"))
 
 
 class KillingAStoppedJob(ShellTest):
@@ -150,7 +101,7 @@ class KillingAStoppedJob(ShellTest):
         self.assertEqual(self.shell.take("after"), self.shell.file("before"))
         self.shell.type_line("fg")
         self.wait_for_moving_rows()
-        self.end_with_a_key()
+        end_with_a_key(self, self.shell)
 
 
 class StartedInTheBackground(unittest.TestCase):
@@ -196,7 +147,7 @@ class WithAStopSignalIgnored(ShellTest):
         self.terminal.send("C-z")
         self.wait_for_moving_rows()
         self.assertFalse(any("Stopped" in line for line in self.terminal.screen()))
-        self.end_with_a_key()
+        end_with_a_key(self, self.shell)
 
     def test_bg_with_sigttou_ignored_leaves_the_modes_alone_until_fg(self):
         self.start_display(with_ignored("TTOU"))
@@ -226,7 +177,7 @@ class WithAStopSignalIgnored(ShellTest):
         self.terminal.wait_for(lambda lines: both_rows(lines) and rows_alone(lines),
                                what="the rows alone after fg")
         self.wait_for_moving_rows()
-        self.end_with_a_key()
+        end_with_a_key(self, self.shell)
 
 
 if __name__ == "__main__":

@@ -1,19 +1,20 @@
-"""A character typed or pasted as several code points as the start key.
-On a terminal the start key takes only the bytes of its first code point,
-since a byte read cannot be given back and the next might be another
-key's: the rest of the character waits, ends the display after its first
-pass as a key typed ahead does, and reaches the shell whole. Under wine,
-whose console gives each code point a key record of its own and lets the
-program look at them before it takes them, what joins the character is
-read with it as one start key. The POSIX build on a pseudo-terminal of its
-own, and the Windows build under wine in a tmux terminal."""
+"""A character of several code points as the start key.
+
+Typed or pasted. On a terminal the start key takes only the bytes of its
+first code point, since a byte read cannot be given back and the next
+might be another key's: the rest of the character waits, ends the display
+after its first pass as a key typed ahead does, and reaches the shell
+whole. Under wine, whose console gives each code point a key record of its
+own and lets the program look at them before it takes them, what joins the
+character is read with it as one start key. The POSIX build on a
+pseudo-terminal of its own, and the Windows build under wine in a tmux
+terminal."""
 import unittest
 
 from harness.launchers import LAUNCHER
 from harness.output import BANNER_BYTES, split_passes
-from harness.program_run import ProgramRun
 from harness.pty_run import PtyRun
-from harness.wine import assert_modes_given_back, display_runs_on, wait_for_banner_alone
+from harness.wine import WineRun, display_runs_on
 
 JOINED = [
     ("heart with the emoji selector", "\u2764\ufe0f"),
@@ -70,9 +71,9 @@ class UnderWine:
 
     def __init__(self, test):
         self.test = test
-        self.run = ProgramRun(program=LAUNCHER.command())
+        self.run = WineRun()
         test.addCleanup(self.run.close)
-        wait_for_banner_alone(test, self.run)
+        self.run.wait_for_banner_alone()
 
     def type(self, data):
         self.run.terminal.send_bytes(data)
@@ -82,7 +83,7 @@ class UnderWine:
         return display_runs_on(self.run)
 
     def end(self):
-        self.result = self.run.result(timeout=20)
+        self.result = self.run.result()
         return self.result["status"]
 
     def passes(self):
@@ -92,7 +93,7 @@ class UnderWine:
         return None
 
     def assert_modes_given_back(self):
-        assert_modes_given_back(self.test, self.result["stty_before"], self.result["stty_after"], self.run.terminal)
+        self.test.assertEqual(*self.run.modes_given_back(self.result))
 
     def close(self):
         self.run.close()

@@ -1,9 +1,12 @@
-"""Terminals whose output modes change what a line end does (stty -onlcr,
+"""Output modes that change what a line end does: the rows still in place.
+
+Terminals whose output modes change what a line end does (stty -onlcr,
 -opost, ocrnl): every row still ends at column 1 of the next row, and the
 screen shows the rows in place."""
 import termios
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.output import both_rows, split_passes
 from harness.program import PROGRAM
 from harness.program_run import TerminalTest
@@ -39,16 +42,16 @@ class LineModesOnAPseudoTerminal(PtyTest):
                     modes[1] = (modes[1] | set_flags) & ~cleared_flags
                     termios.tcsetattr(0, termios.TCSANOW, modes)
 
+                def changed_here(found):
+                    expected = list(found)
+                    expected[1] = (expected[1] | set_flags) & ~cleared_flags
+                    return expected
+
                 run = self.start_display(passes=5, preexec=change, line_end=line_end)
-                run.type(b"q")
-                self.assertEqual(run.wait(), 0)
+                end_with_a_key(self, run, b"q", modes=changed_here)
                 run.wait_until_read()
                 # The banner and every pass, each row with its own line end.
                 self.assertGreaterEqual(len(split_passes(run.written(), line_end)), 5)
-                self.assertEqual(run.left_input(), b"q")
-                expected = list(run.modes_before)
-                expected[1] = (expected[1] | set_flags) & ~cleared_flags
-                self.assertEqual(run.modes_now(), expected)
 
 
 class LineModesInATerminal(TerminalTest):
@@ -62,11 +65,7 @@ class LineModesInATerminal(TerminalTest):
                                       what="both rows in place")
                 # Between passes, after the starship row's line end.
                 run.terminal.wait_for_cursor(1, 3)
-                run.terminal.send("q")
-                result = run.result()
-                self.assertEqual(result["status"], 0)
-                self.assertEqual(result["left"], "q")
-                self.assertEqual(result["stty_after"], changed(result["stty_before"], set_flags, cleared_flags))
+                end_with_a_key(self, run, modes=lambda found: changed(found, set_flags, cleared_flags))
 
 
 if __name__ == "__main__":

@@ -1,22 +1,22 @@
-"""Ctrl-C with the program in a pipeline, as a shell script runs it: the
-other end dies of the same Ctrl-C, first or at once. The break is what
-ends the program, with 255, never the pipe: a write into a pipe whose
-reader has died is not reported, the end of a pipe of keys is no key.
-The POSIX build, and the Windows build under wine, as the build's
-launcher starts it."""
+"""Ctrl-C with the program in a pipeline.
+
+As a shell script runs it: the other end dies of the same Ctrl-C, first or
+at once. The break is what ends the program, with 255, never the pipe: a
+write into a pipe whose reader has died is not reported, the end of a pipe
+of keys is no key. The POSIX build, and the Windows build under wine, as
+the build's launcher starts it."""
 import os
 import shlex
 import signal
 import unittest
 
 from harness.files import folder
-from harness.launchers import LAUNCHER
+from harness.launchers import LAUNCHER, LauncherTest
 from harness.output import BANNER, BANNER_BYTES, CLEAR, NORMAL_ROW, STARSHIP_ROW
 from harness.poll import poll
 from harness.processes import bytes_written, children, process_gone, wait_for_process_below, wait_for_state
 from harness.program import runs_the_program
-from harness.program_run import TerminalTest
-from harness.wine import assert_modes_given_back, wait_for_banner_alone, wine_major
+from harness.wine import wine_major
 
 READERS = ["cat", "tee {dir}/copy", "sleep 100"]
 
@@ -48,19 +48,13 @@ def cases():
     return [(reader, place, held) for reader in READERS for place in ("banner", "display") for held in (False, True)]
 
 
-class BreakInAPipeline(TerminalTest):
+class BreakInAPipeline(LauncherTest):
     def start_pipeline(self, pipeline, program_at):
         """bash running the pipeline under the runner, outliving the Ctrl-C
         itself, as a shell script would; the runner's report has bash's
         status, which is that of the program, the pipeline's command
         program_at."""
         return self.start(program=["bash", "-c", "trap : INT; %s; exit ${PIPESTATUS[%d]}" % (pipeline, program_at)])
-
-    def assertLeftAsFound(self, result, run):
-        if UNDER_WINE:
-            assert_modes_given_back(self, result["stty_before"], result["stty_after"], run.terminal)
-        else:
-            super().assertLeftAsFound(result)
 
     def test_ctrl_c_with_the_output_into_a_pipe_ends_255_and_reports_no_write_error(self):
         for reader, place, held in cases():
@@ -70,7 +64,7 @@ class BreakInAPipeline(TerminalTest):
                 run = self.start_pipeline("%s 2> %s | %s" % (LAUNCHER.line(), shlex.quote(errors),
                                                            reader.format(dir=directory)), 0)
                 if UNDER_WINE:
-                    wait_for_banner_alone(self, run)
+                    run.wait_for_banner_alone()
                     if place == "display":
                         run.terminal.send("x")
                         run.wait_for_display()
@@ -89,7 +83,7 @@ class BreakInAPipeline(TerminalTest):
                     for other in readers:
                         self.assertTrue(process_gone(other, 10), "the reader outlived Ctrl-C")
                     os.kill(pid, signal.SIGCONT)
-                result = run.result(timeout=LAUNCHER.start_s)
+                result = run.result()
                 with open(errors, "rb") as written:
                     self.assertEqual(written.read(), b"")
                 self.assertEqual(result["status"], 255)
@@ -119,9 +113,9 @@ class BreakInAPipeline(TerminalTest):
                 # The writer of the keys dies of the Ctrl-C too, and the end
                 # of its pipe may come before the break is noted.
                 run = self.start_pipeline("sleep 60 | %s" % LAUNCHER.line(), 1)
-                run.wait_for_banner(timeout=LAUNCHER.start_s)
+                run.wait_for_banner()
                 run.terminal.send("C-c")
-                result = run.result(timeout=LAUNCHER.start_s)
+                result = run.result()
                 self.assertEqual(result["status"], 255)
                 self.assertLeftAsFound(result, run)
                 lines = run.terminal.screen()

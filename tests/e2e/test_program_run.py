@@ -1,30 +1,56 @@
-"""The program run in a terminal as a person runs it: the banner where the
-cursor was, the clocks after the start key, the ends by a key and by
-Ctrl-C, each with the terminal left as found."""
+"""The program run as a person runs it, from the banner to the end by a key.
+
+The program run as a person runs it: the banner where the cursor was,
+the clocks after the start key, the start key's bytes and nothing of the
+next key's, a key typed ahead, and the end by any key, which stays
+waiting for the shell, the terminal left as found. The POSIX build in
+tmux and on a pseudo-terminal of its own, and the Windows build under
+wine in tmux, as the build's launcher starts it."""
+import os
+import signal
 import unittest
 
-from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, fields
+from harness.ending import end_with_a_key
+from harness.launchers import LAUNCHER, LauncherTest
+from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, fields, split_passes
 from harness.poll import stays
-from harness.program_run import TerminalTest
+from harness.pty_run import PtyRun, PtyTest
+
+# What differs under wine: its console draws the screen its own way, so
+# the cursor is where the program left it only on POSIX; and the runs on
+# a pseudo-terminal of the program's own, every byte seen, are the POSIX
+# build's.
+DIFFERENCES = {
+    "posix": {"cursor": True, "pseudo_terminal": True},
+    "wine": {"cursor": False, "pseudo_terminal": False},
+}
+DIFFERS = DIFFERENCES[LAUNCHER.name]
 
 
-class ProgramRunInATerminal(TerminalTest):
+class ProgramRunInATerminal(LauncherTest):
+    def wait_for_cursor(self, run, column, row):
+        if DIFFERS["cursor"]:
+            run.terminal.wait_for_cursor(column, row)
+
+    def assertLeft(self, run, result, left):
+        """What the end left for the shell, where the run sees it."""
+        if run.left(result) is not None:
+            self.assertEqual(run.left(result), left)
+
     def test_banner_lands_at_the_cursor_without_a_clear(self):
         run = self.start()
-        lines = run.wait_for_banner()
-        self.assertEqual(lines[0], "first line before the program")
-        self.assertEqual(lines[1], "second line before the program")
+        lines = run.wait_for_banner_alone()
         self.assertTrue(all(line == "" for line in lines[5:]), lines)
-        run.terminal.wait_for_cursor(1, 6)
+        self.wait_for_cursor(run, 1, 6)
         self.assertTrue(stays(lambda: run.terminal.screen()[2:5] == BANNER, 0.3), "a clock before the start key")
 
     def test_start_key_clears_then_rows_one_and_two_show_the_clocks(self):
         run = self.start()
-        run.wait_for_banner()
+        run.wait_for_banner_alone()
         run.terminal.send("x")
         lines = run.wait_for_display()
         self.assertTrue(all(line == "" for line in lines[2:]), lines)
-        run.terminal.wait_for_cursor(1, 3)
+        self.wait_for_cursor(run, 1, 3)
         self.assertEqual(len(lines[0]), 33)
         self.assertEqual(len(lines[1]), 35)
         first = fields(NORMAL_ROW.match(lines[0]))
@@ -36,82 +62,129 @@ class ProgramRunInATerminal(TerminalTest):
 
     def test_a_key_ends_with_status_zero_and_stays_waiting_for_the_shell(self):
         run = self.start_display()
-        run.terminal.send("q")
-        result = run.result()
-        self.assertEqual(result["status"], 0)
-        self.assertEqual(result["left"], "q")
-        self.assertLeftAsFound(result)
-        run.terminal.wait_for_cursor(1, 3)
+        end_with_a_key(self, run)
+        self.wait_for_cursor(run, 1, 3)
         lines = run.terminal.screen()
         self.assertRegex(lines[0], NORMAL_ROW)
         self.assertRegex(lines[1], STARSHIP_ROW)
         self.assertEqual(lines[2], "")
 
-    def test_ctrl_c_at_the_start_key_writes_caret_c_and_ends_255(self):
-        run = self.start()
-        run.wait_for_banner()
-        run.terminal.send("C-c")
-        result = run.result()
-        self.assertEqual(result["status"], 255)
-        self.assertEqual(result["left"], "")
-        self.assertLeftAsFound(result)
-        run.terminal.wait_for_cursor(1, 7)
-        self.assertEqual(run.terminal.screen()[2:6], BANNER + ["^C"])
-
-    def test_ctrl_c_during_the_display_writes_caret_c_at_the_next_line_end_and_ends_255(self):
-        run = self.start_display()
-        run.terminal.send("C-c")
-        result = run.result()
-        self.assertEqual(result["status"], 255)
-        self.assertLeftAsFound(result)
-        # The press is acted on after the next row shown: almost always the
-        # normal row, so "^C" lands over the start of row 2, unless it came
-        # between the two rows.
-        lines = run.terminal.wait_for(lambda lines: "^C" in (lines[1][:2], lines[2]), what="the ^C")
-        self.assertRegex(lines[0], NORMAL_ROW)
-        if lines[2] == "^C":
-            self.assertRegex(lines[1], STARSHIP_ROW)
-            run.terminal.wait_for_cursor(1, 4)
-        else:
-            self.assertRegex(lines[1], r"^\^C is now \d\d:\d\d:\d\d\.\d\d starship time$")
-            self.assertEqual(lines[2], "")
-            run.terminal.wait_for_cursor(1, 3)
-
     def test_ctrl_s_and_ctrl_q_are_keys_that_end_the_display(self):
         for key, byte in (("C-s", "\x13"), ("C-q", "\x11")):
             with self.subTest(key):
-                run = self.start_display()
-                run.terminal.send(key)
-                result = run.result()
-                self.assertEqual(result["status"], 0)
-                self.assertEqual(result["left"], byte)
-                self.assertLeftAsFound(result)
-
-    def test_keys_from_a_pipe_leave_the_terminal_without_echo_and_one_caret_c(self):
-        # As in "sleep 30 | starship-clock": the pipe never brings a key.
-        run = self.start(env={"RUNNER_STDIN": "pipe"})
-        run.wait_for_banner()
-        run.terminal.send("a", "b", "c")
-        self.assertTrue(stays(lambda: run.terminal.screen()[5] == "", 0.3), "typed keys echoed")
-        run.terminal.send("C-c")
-        result = run.result()
-        self.assertEqual(result["status"], 255)
-        self.assertLeftAsFound(result)
-        run.terminal.wait_for_cursor(1, 7)
-        self.assertEqual(run.terminal.screen()[2:7], BANNER + ["^C", ""])
+                end_with_a_key(self, self.start_display(), key, byte)
 
     def test_a_key_typed_ahead_of_the_start_key_ends_after_the_first_pass(self):
         run = self.start()
-        run.wait_for_banner()
+        run.wait_for_banner_alone()
         run.terminal.send("a", "b")
         result = run.result()
         self.assertEqual(result["status"], 0)
-        self.assertEqual(result["left"], "b")
-        self.assertLeftAsFound(result)
-        run.terminal.wait_for_cursor(1, 3)
+        self.assertLeft(run, result, "b")
+        self.assertLeftAsFound(result, run)
+        self.wait_for_cursor(run, 1, 3)
         lines = run.terminal.screen()
         self.assertRegex(lines[0], NORMAL_ROW)
         self.assertRegex(lines[1], STARSHIP_ROW)
+
+    def test_a_cursor_key_to_start_ends_after_one_pass(self):
+        # Its sequence's second part, left after the start key took the
+        # first, ends the display, and nothing of it is left for the shell.
+        run = self.start()
+        run.wait_for_banner_alone()
+        run.terminal.send("Up")
+        result = run.result()
+        self.assertEqual(result["status"], 0)
+        self.assertLeft(run, result, "")
+        self.assertLeftAsFound(result, run)
+        lines = run.terminal.screen()
+        self.assertRegex(lines[0], NORMAL_ROW)
+        self.assertRegex(lines[1], STARSHIP_ROW)
+
+    def test_a_lone_escape_is_one_key(self):
+        run = self.start()
+        run.wait_for_banner_alone()
+        run.terminal.send("Escape")
+        run.wait_for_display()
+        self.assertTrue(stays(lambda: not run.ended(), 0.5), "the display ended after its first pass")
+        end_with_a_key(self, run)
+
+
+@unittest.skipUnless(DIFFERS["pseudo_terminal"], "the POSIX build's, on a pseudo-terminal of its own")
+class KeysOnAPseudoTerminal(PtyTest):
+    def test_start_keys_as_terminals_send_them(self):
+        # The start key takes its own bytes and nothing of the next key's:
+        # (bytes typed in one burst, whether the terminal says its keyboard
+        # sends UTF-8, what stays for the shell once the display has ended
+        # after its first pass; None: the display goes on until q).
+        cases = [
+            ("letter", b"x", True, None),
+            ("lone escape", b"\x1b", True, None),
+            ("e acute", "é".encode(), True, None),
+            ("emoji", "😀".encode(), True, None),
+            ("cursor up", b"\x1b[A", True, b""),
+            ("cursor up, application mode", b"\x1bOA", True, b""),
+            ("f1", b"\x1bOP", True, b""),
+            ("ctrl f5", b"\x1b[15;5~", True, b""),
+            ("alt x", b"\x1bx", True, b""),
+            ("alt cursor up", b"\x1b[1;3A", True, b""),
+            ("alt e acute", b"\x1b\xc3\xa9", True, b""),
+            ("alt escape", b"\x1b\x1b", True, b""),
+            # Alt-Esc is whole: what follows it in its burst is the next key.
+            ("alt escape, then x", b"\x1b\x1bx", True, b"x"),
+            ("three escapes", b"\x1b\x1b\x1b", True, b"\x1b"),
+            ("alt cursor up, sent as esc and cursor up", b"\x1b\x1b[A", True, b"[A"),
+            # A sequence broken or cut short is one key of all it read.
+            ("broken sequence", b"\x1b[1\x01", True, b""),
+            ("alt [, then escape", b"\x1b[\x1b", True, b""),
+            ("alt o, then a digit", b"\x1bO5", True, b""),
+            ("typed ahead", b"ab", True, b"b"),
+            ("a line pasted", b"hello world", True, b"ello world"),
+            ("a, then cursor up", b"a\x1b[A", True, b"\x1b[A"),
+            ("a, then e acute", "aé".encode(), True, "é".encode()),
+            ("e acute, then x", "éx".encode(), True, b"x"),
+            # A terminal that is not in UTF-8 (stty -iutf8, a Latin-1 locale).
+            ("latin-1 e acute", b"\xe9", False, None),
+            ("latin-1 e acute, then x", b"\xe9x", False, b"x"),
+            ("utf-8 e acute on a latin-1 terminal", "é".encode(), False, b"\xa9"),
+        ]
+        for name, key, utf8, left in cases:
+            with self.subTest(name):
+                run = self.start(utf8=utf8)
+                run.type(key)
+                if left is None:
+                    # A start key that also ended the display would stop it after one pass.
+                    run.wait_for_output(lambda out: out.count(b"starship time") >= 20 or run.process.poll() is not None,
+                                        what="passes")
+                    self.assertIsNone(run.process.poll(), "the start key also ended the display")
+                    end_with_a_key(self, run, b"q")
+                    run.wait_until_read()
+                    self.assertGreater(len(split_passes(run.written())), 3)
+                else:
+                    self.assertEqual(run.wait(), 0)
+                    run.wait_until_read()
+                    self.assertEqual(len(split_passes(run.written())), 1)
+                    self.assertEqual(run.left_input(), left)
+                    self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_keys_waiting_when_the_modes_are_taken_are_kept(self):
+        with self.subTest("start key typed before the program starts"):
+            run = PtyRun(typed_ahead=b"x")
+            self.addCleanup(run.close)
+            run.wait_for_output(lambda out: out.count(b"starship time") >= 3, what="the display")
+            end_with_a_key(self, run, b"q")
+        # Taken again when continued; three times, as the key test could
+        # come first by luck.
+        for attempt in range(3):
+            with self.subTest("key typed while stopped", attempt=attempt):
+                run = self.start_display()
+                run.stop()
+                run.type(b"q")
+                os.kill(run.process.pid, signal.SIGCONT)
+                self.assertEqual(run.wait(), 0)
+                self.assertEqual(run.left_input(), b"q")
+                self.assertEqual(run.modes_now(), run.modes_before)
+
 
 
 if __name__ == "__main__":

@@ -1,4 +1,6 @@
-"""A signal that comes after the program has looked at its notes and
+"""A signal just before a wait: the wait still ends for it.
+
+A signal that comes after the program has looked at its notes and
 before its wait begins: the wait must still end for it. A preloaded
 library holds the program for a second right there, before the wait for
 the start key, and the signals are sent then. Were they not held back
@@ -8,6 +10,7 @@ import signal
 import termios
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.files import folder
 from harness.poll import poll
 from harness.processes import process_gone, wait_for_state
@@ -77,9 +80,7 @@ class SignalBeforeAWait(PtyTest):
              timeout=5)
         run.type(b"x")
         run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
-        run.type(b"q")
-        self.assertEqual(run.wait(), 0)
-        self.assertEqual(run.modes_now(), run.modes_before)
+        end_with_a_key(self, run, b"q")
 
 
 if __name__ == "__main__":

@@ -1,11 +1,12 @@
-"""Signals sent to the program during its display, and its terminal's
-window changed or closed under it."""
+"""Signals that end the program: the modes given back, then its death by them.
+
+Signals that end the program, sent during its display or pressed
+(Ctrl-\\): it gives back the terminal's modes and dies of the same
+signal. (The hang-up of a terminal closed under it: test_hangups.)"""
 import os
 import signal
 import unittest
 
-from harness.output import NORMAL_ROW, STARSHIP_ROW, fields
-from harness.processes import process_gone
 from harness.program import program_signal
 from harness.program_run import TerminalTest
 
@@ -34,48 +35,6 @@ class SignalsInATerminal(TerminalTest):
 
     def test_fault_signals_restore_the_modes_before_the_default_action(self):
         self.assertDiesOf(["SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT"])
-
-    def test_a_storm_of_window_size_changes_leaves_every_row_whole(self):
-        run = self.start_display()
-        pid = run.pid()
-        for burst in range(10):
-            for _ in range(500):
-                os.kill(pid, signal.SIGWINCH)
-            lines = run.terminal.screen()
-            fields(NORMAL_ROW.match(lines[0]))
-            fields(STARSHIP_ROW.match(lines[1]))
-            self.assertTrue(all(line == "" for line in lines[2:]), lines)
-        run.terminal.send("q")
-        result = run.result()
-        self.assertEqual(result["status"], 0)
-        self.assertEqual(result["left"], "q")
-        self.assertLeftAsFound(result)
-
-    def test_a_resized_terminal_keeps_the_rows_at_the_top(self):
-        run = self.start_display()
-        run.terminal.tmux("resize-window", "-x", "40", "-y", "10")
-        run.terminal.wait_for(lambda lines: len(lines) == 10 and NORMAL_ROW.match(lines[0])
-                              and STARSHIP_ROW.match(lines[1]), what="rows in the small window")
-        run.terminal.send("q")
-        self.assertEqual(run.result()["status"], 0)
-
-    def test_closing_the_terminal_ends_the_program_within_a_second(self):
-        run = self.start_display()
-        pid = run.pid()
-        run.terminal.hang_up()
-        self.assertTrue(process_gone(pid, 1.0))
-
-    def test_closing_the_terminal_kills_the_program_by_its_hangup(self):
-        # The runner passes the hangup on, as the shell in a closed window does.
-        for place in ("banner", "display"):
-            with self.subTest(place):
-                run = self.start()
-                run.wait_for_banner()
-                if place == "display":
-                    run.terminal.send("x")
-                    run.wait_for_display()
-                run.terminal.hang_up()
-                self.assertEqual(run.result()["status"], -signal.SIGHUP)
 
 
 if __name__ == "__main__":

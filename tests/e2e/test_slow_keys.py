@@ -1,4 +1,6 @@
-"""Keys whose bytes come a few milliseconds apart, as over a slow link: an
+"""Keys whose bytes come apart, as over a slow link.
+
+Keys whose bytes come a few milliseconds apart, as over a slow link: an
 escape sequence is still one two-part key, and nothing of it is left for
 the shell."""
 import termios

@@ -1,7 +1,9 @@
-"""An output that takes the rows slowly or not at all: a pseudo-terminal
-that no one reads, a second one paused with Ctrl-S, a FIFO whose reader
-stopped. A key and Ctrl-C end the display all the same, at once, and the
-terminal is left as found."""
+"""An output that takes the rows slowly or not at all.
+
+A pseudo-terminal that no one reads, a second one paused with Ctrl-S, a
+FIFO whose reader stopped. The rows still arrive whole once it takes
+them, signals are heard meanwhile, and a key and Ctrl-C end the display
+all the same, at once, the terminal left as found."""
 import os
 import re
 import signal
@@ -9,8 +11,9 @@ import termios
 import threading
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.files import folder
-from harness.output import CLEAR, banner_bytes, pass_pattern
+from harness.output import CLEAR, banner_bytes, pass_pattern, split_passes
 from harness.poll import poll
 from harness.processes import process_gone, wait_until_writes_stand_still
 from harness.pty_run import PtyRun, PtyTest
@@ -106,6 +109,28 @@ class OnAStalledTerminal(PtyTest):
                 modes[3] &= ~termios.NOFLSH
                 self.assertEqual(modes, run.modes_before)
                 run.close()
+
+    def test_rows_arrive_whole_through_a_non_blocking_terminal_that_fills_up(self):
+        # Each time the reader stalls the terminal fills up, and the row
+        # being written goes only partly: the rest must follow it.
+        run = self.start_display(nonblocking=True)
+        for _ in range(3):
+            run.stall_reader()
+            passes = len(run.written()) // 75
+            run.go_on_reading()
+            run.wait_for_output(lambda out: len(out) // 75 > passes + 5, what="passes after the stall")
+        end_with_a_key(self, run, b"q")
+        run.wait_until_read()
+        self.assertGreater(len(split_passes(run.written())), 10)
+
+    def test_signals_are_heard_while_the_terminal_takes_no_output(self):
+        for nonblocking in (False, True):
+            with self.subTest(nonblocking=nonblocking):
+                run = self.start_display(nonblocking=nonblocking)
+                run.stall_reader()
+                os.kill(run.process.pid, signal.SIGTERM)
+                self.assertEqual(run.wait(2), -signal.SIGTERM)
+                self.assertEqual(run.modes_now(), run.modes_before)
 
 
 class RowsElsewhere(PtyTest):

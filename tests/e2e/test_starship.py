@@ -1,8 +1,11 @@
-"""The starship row in a terminal: its steps of six hundredths, and both
-rows through midnight."""
+"""The starship row: its steps, and both rows through midnight.
+
+In a terminal: the steps of six hundredths, and both rows through
+midnight."""
 import time
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.output import NORMAL_ROW, STARSHIP_ROW, fields, hundredths_of_day
 from harness.poll import poll, scaled
 from harness.program import zone_where_it_is_now
@@ -30,8 +33,7 @@ class StarshipRowInATerminal(TerminalTest):
             return len(steps) >= 4
 
         poll(four_steps, "four steps of the starship row", timeout=20, every=0.04)
-        run.terminal.send("q")
-        self.assertEqual(run.result()["status"], 0)
+        end_with_a_key(self, run)
 
     def test_both_rows_stay_in_range_through_midnight(self):
         # Started a few seconds before midnight: longer before it where the
@@ -55,8 +57,7 @@ class StarshipRowInATerminal(TerminalTest):
 
         poll(past_midnight, "the normal row past midnight", timeout=2 * lead + 2, every=0.03)
         self.assertEqual(normal_hours, {23, 0})
-        run.terminal.send("q")
-        self.assertEqual(run.result()["status"], 0)
+        end_with_a_key(self, run)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,6 @@
-"""The normal clock follows a change of the system's time zone, as
+"""A change of the system's time zone, taken at the next re-reading.
+
+The normal clock follows a change of the system's time zone, as
 timedatectl makes it, at its next re-reading. The system's zone file is
 replaced for the program alone, in a mount namespace of its own."""
 import os
@@ -8,6 +10,7 @@ import time
 import unittest
 
 from harness.files import folder
+from harness.ending import end_with_a_key
 from harness.output import NORMAL_ROW, fields, hundredths_of_day
 from harness.program_run import TerminalTest
 
@@ -63,8 +66,7 @@ class TimeZoneChange(TerminalTest):
         stamp = os.stat(zone).st_mtime + 10
         os.utime(zone, (stamp, stamp))
         run.terminal.wait_for(shows_zone(5 * 3600 + 30 * 60), timeout=5, what="the time in the new zone")
-        run.terminal.send("q")
-        self.assertEqual(run.result()["status"], 0)
+        end_with_a_key(self, run)
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
-"""Waits that fail: a sandbox that refuses the sleep, or every timed wait,
-and a preloaded library that turns the sleep's deadline into nonsense. The
-display goes on, and a key and Ctrl-C still end it."""
+"""Waits that fail: the display goes on, and a key and Ctrl-C still end it.
+
+A sandbox that refuses the sleep, or every timed wait, and a preloaded
+library that turns the sleep's deadline into nonsense."""
 import glob
 import os
 import time
 import unittest
 
+from harness.ending import end_with_a_key
 from harness.output import NORMAL_ROW
 from harness.processes import bytes_written, process_state
 from harness.program import PROGRAM
@@ -79,11 +81,7 @@ class FailingWaits(TerminalTest):
                 if paced:
                     # A display that spins is never found asleep.
                     self.assertGreater(asleep_share(run.pid()), 0.1)
-                run.terminal.send("q")
-                result = run.result()
-                self.assertEqual(result["status"], 0)
-                self.assertEqual(result["left"], "q")
-                self.assertLeftAsFound(result)
+                end_with_a_key(self, run)
 
     def test_ctrl_c_ends_it_at_the_banner_and_during_the_display(self):
         for name, program, _ in self.cases():

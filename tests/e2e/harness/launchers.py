@@ -4,13 +4,12 @@ A suite that runs the same under both takes the build's launcher, and
 keeps what wine does differently in a table of its own."""
 import os
 import shlex
+import subprocess
 
+from harness.poll import scaled
 from harness.program import PROGRAM
-
-# How long a program may take to start under wine: on a busy machine wine
-# has at times taken over 20 s to start one (its own services and desktop
-# starting with it).
-WINE_START_S = 60.0
+from harness.program_run import TerminalTest
+from harness.wine import WINE, WINE_START_S, WineTest
 
 
 class Launcher:
@@ -31,6 +30,14 @@ class Launcher:
         """The command as a shell takes it."""
         return " ".join(shlex.quote(part) for part in self.command())
 
+    def run(self, stdin, stdout=subprocess.PIPE, **options):
+        """A whole run with no terminal, its standard error kept, and the
+        bound for one that ends by itself."""
+        return subprocess.run(self.command(), stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                              timeout=scaled(self.start_s), **options)
 
-WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
+
 LAUNCHER = Launcher("wine", WINE, WINE_START_S) if "STARSHIP_WINE" in os.environ else Launcher("posix", [], 10.0)
+# The tests of the program in a tmux terminal under the runner, started
+# with the build's launcher.
+LauncherTest = WineTest if LAUNCHER.under_wine else TerminalTest

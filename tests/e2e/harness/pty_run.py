@@ -1,16 +1,17 @@
 """The program on a pseudo-terminal of its own, every byte it writes
 recorded, and the terminal's modes and waiting input read on its other end."""
 import os
-import select
 import signal
 import termios
 import unittest
 
+from harness.ending import Ended
 from harness.output import banner_bytes
 from harness.poll import scaled
 from harness.processes import wait_for_state, wait_until_writes_stand_still
 from harness.program import PROGRAM
 from harness.pseudo_terminal import PseudoTerminal
+from harness.waiting_input import waiting_input
 
 
 class PtyRun(PseudoTerminal):
@@ -34,27 +35,19 @@ class PtyRun(PseudoTerminal):
         """The program's status, once it has ended."""
         return self.process.wait(scaled(timeout))
 
+    def end_by_key(self, key):
+        """key, its bytes typed to end the display (see harness/ending.py),
+        and what the terminal shows of the end."""
+        self.type(key)
+        status = self.wait()
+        return Ended(status, self.left_input(), self.modes_before, self.modes_now())
+
     def modes_now(self):
         return termios.tcgetattr(self.slave)
 
     def left_input(self):
         """What is still waiting to be read on the terminal."""
-        saved = termios.tcgetattr(self.slave)
-        raw = termios.tcgetattr(self.slave)
-        raw[3] &= ~(termios.ICANON | termios.ECHO)
-        raw[6][termios.VMIN] = 0
-        raw[6][termios.VTIME] = 0
-        termios.tcsetattr(self.slave, termios.TCSANOW, raw)
-        data = b""
-        try:
-            while select.select([self.slave], [], [], 0.2)[0]:
-                chunk = os.read(self.slave, 64)
-                if not chunk:
-                    break
-                data += chunk
-        finally:
-            termios.tcsetattr(self.slave, termios.TCSANOW, saved)
-        return data
+        return waiting_input(self.slave)
 
 
 class PtyTest(unittest.TestCase):

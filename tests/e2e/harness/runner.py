@@ -6,7 +6,6 @@ usage: runner.py RESULT_FILE PROGRAM [ARG...]
 import json
 import os
 import resource
-import select
 import signal
 import subprocess
 import sys
@@ -15,6 +14,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from harness.files import write_whole  # noqa: E402
+from harness.waiting_input import waiting_input  # noqa: E402
 
 
 def stty():
@@ -34,27 +34,6 @@ def pass_on_hangup(*_):
         os.kill(child.pid, signal.SIGHUP)
     except ProcessLookupError:
         pass
-
-
-def pending_input():
-    """The bytes left waiting in the terminal, read without a line end."""
-    fd = sys.stdin.fileno()
-    saved = termios.tcgetattr(fd)
-    raw = termios.tcgetattr(fd)
-    raw[3] &= ~(termios.ICANON | termios.ECHO)
-    raw[6][termios.VMIN] = 0
-    raw[6][termios.VTIME] = 0
-    termios.tcsetattr(fd, termios.TCSANOW, raw)
-    data = b""
-    try:
-        while select.select([fd], [], [], 0.3)[0]:
-            chunk = os.read(fd, 64)
-            if not chunk:
-                break
-            data += chunk
-    finally:
-        termios.tcsetattr(fd, termios.TCSANOW, saved)
-    return data.decode("latin-1")
 
 
 def main():
@@ -80,7 +59,7 @@ def main():
     # After a hangup there is no terminal left to ask.
     try:
         after = stty()
-        left = pending_input()
+        left = waiting_input(sys.stdin.fileno()).decode("latin-1")
     except (OSError, termios.error):
         after, left = None, None
     write_whole(result_file, json.dumps({"status": status, "stty_before": before, "stty_after": after, "left": left}))

@@ -1,10 +1,13 @@
 """A real interactive shell with job control at its prompt in a tmux
-terminal of its own, for the tests of the program as one of its jobs."""
+terminal of its own, and the tests' base for the program as one of its
+jobs (ShellTest)."""
 import os
 import shlex
+import unittest
 
+from harness.ending import Ended
 from harness.files import read_whole, take_whole, written_whole
-from harness.output import BANNER, both_rows
+from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, both_rows, rows_alone
 from harness.processes import wait_for_process_below
 from harness.program import PROGRAM, runs_the_program
 from harness.tmux import Terminal
@@ -74,6 +77,21 @@ class Shell:
     def wait_for_stopped(self):
         self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
 
+    def end_by_key(self, key):
+        """key pressed to end the job's display (see harness/ending.py), seen
+        left for the shell at its prompt below the rows: a printable key
+        after the prompt, Enter as the prompt (a shell without a line
+        editor reads that empty line unechoed, and prompts again beside
+        it); then the job's status, and the modes against those saved as
+        "before"."""
+        shown = "$" if key == "Enter" else "$ " + key
+        self.terminal.send(key)
+        self.terminal.wait_for(lambda lines: lines[2].startswith(shown), what="the key left for the shell at its prompt")
+        self.terminal.send("C-u")
+        self.type_line("%s; %s" % (self.save("echo $?", "status"), self.save("stty -g", "after")))
+        status = int(self.take("status"))
+        return Ended(status, key, self.file("before"), self.take("after"))
+
     def program_pid(self):
         """The program's pid, once it runs below the shell."""
         return wait_for_process_below(self.terminal.pane_pid(), runs_the_program, "the program to start")
@@ -81,3 +99,41 @@ class Shell:
     def close(self):
         self.terminal.close()
 
+
+class ShellTest(unittest.TestCase):
+    """The program as a job of one shell's, at its prompt in a fresh
+    terminal: bash, unless the class names another."""
+
+    shell_name = "bash"
+
+    def setUp(self):
+        self.shell = Shell(self.shell_name)
+        self.addCleanup(self.shell.close)
+        self.terminal = self.shell.terminal
+
+    def start_display(self, command=None):
+        """The program as the shell's job, its display shown; the modes the
+        shell runs commands with are saved as "before"."""
+        self.shell.type_line("%s; clear" % self.shell.save("stty -g", "before"))
+        self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
+        self.shell.start_program(command)
+        self.terminal.send("x")
+        self.shell.wait_for_display()
+
+    def stop_the_clock(self, place):
+        """The program as the shell's job, stopped with Ctrl-Z at place."""
+        self.shell.clear()
+        self.shell.type_line("%s; clear; %s" % (self.shell.save("stty -g", "before"), shlex.quote(PROGRAM)))
+        self.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner")
+        if place == "display":
+            self.terminal.send("x")
+            self.terminal.wait_for(rows_alone, what="the display")
+        self.terminal.send("C-z")
+        self.shell.wait_for_stopped()
+
+    def wait_for_moving_rows(self):
+        """Back once the normal row has changed twice, both rows shown."""
+        for _ in range(2):
+            seen = self.terminal.screen()[0]
+            self.terminal.wait_for(lambda lines: NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1])
+                                   and lines[0] != seen, what="the clock to move")

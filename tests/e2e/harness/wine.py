@@ -3,18 +3,24 @@ pane's terminal as wine's console leaves it, and the console driver
 (tests/win/console_driver.cpp), which types, breaks and reads the console's
 modes from inside the program's own console."""
 import os
+import shlex
 import subprocess
 import tempfile
 import termios
 import time
 
 from harness.files import remove_made
-from harness.launchers import WINE, WINE_START_S
 from harness.output import BANNER, NORMAL_ROW
 from harness.poll import poll, scaled, stays
 from harness.processes import stat_fields
 from harness.program import PROGRAM
-from harness.program_run import TerminalTest
+from harness.program_run import ProgramRun, TerminalTest
+
+WINE = shlex.split(os.environ.get("STARSHIP_WINE", "wine64"))
+# How long a program may take to start under wine: on a busy machine wine
+# has at times taken over 20 s to start one (its own services and desktop
+# starting with it).
+WINE_START_S = 60.0
 
 # How the program reaches the screen: "vt" sequences, or the console API's
 # calls ("console_api"), as on a console without VT processing.
@@ -59,34 +65,33 @@ def keyboard_taken(terminal):
         os.close(fd)
 
 
-def wait_for_banner(run):
-    """The banner, given the time wine takes to start on a busy machine."""
-    return run.wait_for_banner(timeout=WINE_START_S)
+class WineRun(ProgramRun):
+    """The program under wine in the runner's terminal: wine's console
+    takes the terminal's keyboard and its modes, and passes the program's
+    output on its own way."""
 
+    # Given the time wine takes to start on a busy machine.
+    start_s = WINE_START_S
 
-def wait_for_banner_alone(test, run):
-    """The banner below the runner's lines, and the keyboard wine's."""
-    lines = wait_for_banner(run)
-    test.assertEqual(lines[:2], ["first line before the program", "second line before the program"])
-    run.terminal.wait_for(lambda _: keyboard_taken(run.terminal), what="wine's console to take the keyboard")
-    return lines
+    def __init__(self, program=None, **options):
+        super().__init__(program=program or [*WINE, PROGRAM], **options)
+
+    def wait_for_banner_alone(self):
+        """The banner below the runner's lines, and the keyboard wine's."""
+        lines = super().wait_for_banner_alone()
+        self.terminal.wait_for(lambda _: keyboard_taken(self.terminal), what="wine's console to take the keyboard")
+        return lines
+
+    def left(self, result):
+        """Unseen: a key the program leaves stays in wine's console."""
+        return None
+
+    def modes_given_back(self, result):
+        return modes_given_back(result["stty_before"], result["stty_after"], self.terminal)
 
 
 class WineTest(TerminalTest):
-    def start(self, program=None, **options):
-        return super().start(program=program or [*WINE, PROGRAM], **options)
-
-    def wait_for_banner(self, run):
-        return wait_for_banner(run)
-
-    def wait_for_banner_alone(self, run):
-        return wait_for_banner_alone(self, run)
-
-    def assertLeftAsFound(self, result, run=None):
-        """The terminal's modes as found (see modes_given_back)."""
-        if run is None:
-            return super().assertLeftAsFound(result)
-        assert_modes_given_back(self, result["stty_before"], result["stty_after"], run.terminal)
+    run_class = WineRun
 
     def start_driven(self, before_start=(), **options):
         """A run of the program under the console driver; lines of
@@ -118,20 +123,21 @@ def terminal_modes(terminal):
         os.close(fd)
 
 
-def assert_modes_given_back(test, before, after, terminal):
-    """The terminal's modes as found. Under wine they are wine's console's
-    to take and give back, never the program's (whose own are the
-    console's modes, see test_console_modes): it gives them back when it
-    ends, a moment after the program, and on a busy machine at times not
-    at all. So they are read again until they are back, and what may stay
-    is only what wine's console takes."""
+def modes_given_back(before, after, terminal):
+    """The terminal's modes as found and as given back, to be the same.
+    Under wine they are wine's console's to take and give back, never the
+    program's (whose own are the console's modes, see test_console_modes):
+    it gives them back when it ends, a moment after the program, and on a
+    busy machine at times not at all. So they are read again until they
+    are back, and what may stay is only what wine's console takes."""
     if after == before:
-        return
+        return before, after
     try:
         poll(lambda: terminal_modes(terminal) == before, "wine's console to give back the modes", timeout=5,
              every=0.05)
+        return before, before
     except AssertionError:
-        test.assertEqual(beyond_wines_console(terminal_modes(terminal)), beyond_wines_console(before))
+        return beyond_wines_console(before), beyond_wines_console(terminal_modes(terminal))
 
 
 def beyond_wines_console(modes):

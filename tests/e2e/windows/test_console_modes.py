@@ -1,4 +1,6 @@
-"""The console's modes under wine, read from inside the program's console:
+"""The Windows console's modes, asked for and given back.
+
+The console's modes under wine, read from inside the program's console:
 what the program asks for while it runs, and that it gives back what it
 found, however it ends."""
 import unittest
@@ -15,7 +17,7 @@ FOUND_OUTPUT_MODES = (None, 0x1)
 class ConsoleModes(WineTest):
     def start_display(self, output_mode=None):
         driven = self.start_driven(before_start=[] if output_mode is None else ["output-mode %#x" % output_mode])
-        self.wait_for_banner(driven.run)
+        driven.run.wait_for_banner()
         driven.key(1, KEY_A)
         driven.run.wait_for_display()
         return driven
@@ -47,7 +49,7 @@ class ConsoleModes(WineTest):
                     continue
                 with self.subTest(ending=ending, place=place):
                     driven = self.start_driven()
-                    self.wait_for_banner(driven.run)
+                    driven.run.wait_for_banner()
                     if place == "display":
                         driven.key(1, KEY_A)
                         driven.run.wait_for_display()

@@ -1,4 +1,6 @@
-"""Single input records written into the program's console under wine,
+"""The Windows console's input records, one at a time.
+
+Single input records written into the program's console under wine,
 where tmux always sends a key's press and release together."""
 import unittest
 
@@ -27,7 +29,7 @@ JOINING_RECORDS = (
 class InputRecords(WineTest):
     def test_a_key_down_alone_starts_and_ends_the_display(self):
         driven = self.start_driven()
-        self.wait_for_banner(driven.run)
+        driven.run.wait_for_banner()
         driven.key(1, KEY_A)
         driven.run.wait_for_display()
         self.assertTrue(display_runs_on(driven.run), "the start key's press alone ended the display")
@@ -40,7 +42,7 @@ class InputRecords(WineTest):
         for name, records in NOT_KEYS:
             with self.subTest(name):
                 driven = self.start_driven()
-                self.wait_for_banner(driven.run)
+                driven.run.wait_for_banner()
                 for down, key, state in records:
                     driven.key(down, key, state)
                 driven.done_so_far()
@@ -59,7 +61,7 @@ class InputRecords(WineTest):
         for name, character, repeat, joins in JOINING_RECORDS:
             with self.subTest(name):
                 driven = self.start_driven()
-                self.wait_for_banner(driven.run)
+                driven.run.wait_for_banner()
                 driven.keys((1, KEY_E, 0, 1), (1, (0, 0, character), 0, repeat))
                 driven.run.wait_for_display()
                 if joins:

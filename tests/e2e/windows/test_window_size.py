@@ -1,4 +1,6 @@
-"""A change of the console window's size under wine, made from inside the
+"""A change of the Windows console window's size: the display drawn anew.
+
+A change of the console window's size under wine, made from inside the
 program's console (wine's console keeps the size it started with when the
 pane is resized): the display is drawn anew, as after a resize on a
 terminal. A line written below the rows into the console, as another
@@ -25,7 +27,7 @@ SIZES = (
 class WindowSize(WineTest):
     def test_each_change_of_the_windows_size_draws_the_display_anew(self):
         driven = self.start_driven()
-        self.wait_for_banner(driven.run)
+        driven.run.wait_for_banner()
         driven.key(1, KEY_A)
         terminal = driven.run.terminal
         driven.run.wait_for_display()
