@@ -59,13 +59,18 @@ void act_on_job(JobEvent event, int signo)
         // the job's.
         job = Job::stopped;
         break;
-    case JobEvent::stop:
+    case JobEvent::stop: {
+        const bool continued_before = notes.continued;
         // (Given back wherever they are still the display's: a job continued
         // and not yet looked at may have them too.)
         backend_give_back_modes();
         job = Job::stopped;
-        backend_stop(signo);
+        // A continue that came while the modes went back drops the stop, as
+        // the kernel's drops one still pending.
+        if (continued_before || !notes.continued)
+            backend_stop(signo);
         break;
+    }
     case JobEvent::continued:
         job = Job::continued;
         break;

@@ -10,6 +10,7 @@ tmux, as the build's launcher starts it. (A terminal gone with its
 hang-ups ignored is an output that cannot be written: see
 test_write_failures.)"""
 import os
+import select
 import signal
 import sys
 import tempfile
@@ -17,7 +18,7 @@ import unittest
 
 from harness.launchers import LAUNCHER, LauncherTest
 from harness.output import BANNER_BYTES
-from harness.poll import scaled
+from harness.poll import poll, scaled
 from harness.processes import process_gone
 from harness.program import PROGRAM
 from harness.pseudo_terminal import PseudoTerminal
@@ -120,6 +121,40 @@ class HangUpsOnAPseudoTerminal(unittest.TestCase):
         self.run.hang_up()
         self.assertEqual(self.status(), 1)
         self.assertEqual(self.errors_written(), b"starship-clock: cannot write to the terminal: Input/output error\n")
+
+    def test_the_keyboards_hangup_with_the_rows_on_another_terminal_ends_the_display_as_a_pipes_end(self):
+        # Keys from one terminal, rows to another, hang-ups ignored: the
+        # keyboard's going away is the end of the keys, which stands in for
+        # a key, and the display ends with 0, its last pass whole there.
+        screen_master, screen = os.openpty()
+        self.addCleanup(os.close, screen_master)
+        shown = bytearray()
+        try:
+            self.run = PseudoTerminal([PROGRAM], stdout=screen, stderr=screen,
+                                      preexec=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+        finally:
+            os.close(screen)
+        self.addCleanup(self.run.close)
+
+        def read_screen(wait=0.0):
+            # (Once the program has gone, the master reads as ended.)
+            while select.select([screen_master], [], [], wait)[0]:
+                try:
+                    chunk = os.read(screen_master, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown.extend(chunk)
+            return shown
+
+        poll(lambda: read_screen().endswith(BANNER_BYTES), "the banner on the rows' terminal")
+        self.run.type(b"x")
+        poll(lambda: read_screen().count(b"starship time") >= 3, "passes on the rows' terminal")
+        self.run.hang_up()
+        self.assertTrue(process_gone(self.run.process.pid, 5), "still drawing after its keyboard went away")
+        self.assertEqual(self.status(), 0)
+        self.assertRegex(bytes(read_screen(0.2)), rb"starship time\r\n\Z")
 
 
 if __name__ == "__main__":

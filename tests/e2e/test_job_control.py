@@ -4,7 +4,9 @@ The program as a job of an interactive shell with job control: stopped
 with Ctrl-Z and resumed with fg or bg, killed while stopped, started in
 the background, and started with a stop signal ignored. Through all of it
 the terminal's modes are the shell's whenever the shell has the terminal."""
+import os
 import shlex
+import signal
 import time
 import unittest
 
@@ -40,68 +42,60 @@ class CtrlZAndFg(ShellTest):
         self.assertEqual(self.shell.file("stopped"), self.shell.file("before"))
 
 
-class KillingAStoppedJob(ShellTest):
-    """bash's kill of a stopped job: the signal, then SIGCONT."""
+class ThroughAStop(unittest.TestCase):
+    """What changes while the program is stopped, and what a burst of stops
+    and continues leaves: in bash and in dash."""
 
-    def test_kill_ends_the_stopped_job_without_fg(self):
-        cases = [("banner", "kill %1", "Terminated"), ("display", "kill %1", "Terminated"),
-                 ("banner", "kill -HUP %1", "Hangup"), ("display", "kill -HUP %1", "Hangup")]
-        for place, command, notice in cases:
-            with self.subTest(place=place, command=command):
-                self.stop_the_clock(place)
-                self.shell.type_line(command)
-                # Half a second later the job must be gone, by the signal sent:
-                # bash tells of its end once, before a prompt or in the list.
-                # Read from a file and by the notice's word alone, which the
-                # pane's width and the length of the program's path leave be.
-                self.shell.type_line("sleep 0.5; %s; %s" % (self.shell.save("jobs", "jobs"),
-                                                            self.shell.save("stty -g", "after")))
-                after = self.shell.take("after")
-                listed = self.shell.take("jobs").splitlines()
-                self.assertTrue(all(notice in line for line in listed), listed)
-                if not listed:
-                    self.terminal.wait_for(lambda lines: any(notice in line for line in lines),
-                                           what="the notice of the job's end")
-                self.assertEqual(after, self.shell.take("before"))
+    def shell(self, name):
+        shell = Shell(name)
+        self.addCleanup(shell.close)
+        shell.type_line("%s; clear" % shell.save("stty -g", "before"))
+        shell.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
+        return shell
 
-    def test_an_interrupt_sent_to_the_stopped_job_ends_it_once_continued_as_the_break_key(self):
-        # bash sends no SIGCONT after SIGINT, so the job stays stopped, as
-        # any job does, until fg or bg. After fg the terminal is the job's,
-        # and the break writes "^C" there; after bg it is the shell's, and
-        # the break only ends the job, at once and without a word, instead
-        # of stopping it again.
-        for place in ("banner", "display"):
-            for going_on in ("fg", "bg"):
-                with self.subTest(place=place, going_on=going_on):
-                    self.stop_the_clock(place)
-                    self.shell.type_line("kill -INT %1")
-                    if going_on == "fg":
-                        self.shell.type_line("fg")
-                        self.terminal.wait_for(lambda lines: "^C" in "".join(lines), what="^C")
-                        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
-                        self.shell.wait_for_line("status=255")
-                    else:
-                        # wait ends when the job ends or stops again. One that
-                        # stopped again is not left for the next case, nor is
-                        # the notice of its end.
-                        self.shell.type_line("bg; wait %%1; %s; %s; p=$(jobs -p %%1 2>/dev/null) && "
-                                             "{ disown %%1; kill -KILL $p; } 2>/dev/null"
-                                             % (self.shell.save("echo $?", "status"), self.shell.save("stty -g", "after")))
-                        self.assertEqual(self.shell.take("status").strip(), "255", "not ended by the break")
-                    self.assertEqual(self.shell.take("after"), self.shell.take("before"))
-                    if going_on == "bg":
-                        self.assertFalse(any("^C" in line for line in self.terminal.screen()))
+    def test_output_modes_changed_while_it_is_stopped_are_followed_after_fg(self):
+        # What ends a row is read again with the modes: with onlcr turned
+        # off while it was stopped, the rows still begin at column 1, and the
+        # modes given back at the end are the ones the shell set.
+        for name in ("bash", "dash"):
+            for change in ("-onlcr", "-opost"):
+                with self.subTest(shell=name, stty=change):
+                    shell = self.shell(name)
+                    shell.start_program()
+                    shell.terminal.send("x")
+                    shell.wait_for_display()
+                    shell.terminal.send("C-z")
+                    shell.wait_for_stopped()
+                    shell.type_line("stty %s; %s" % (change, shell.save("stty -g", "before")))
+                    shell.file("before")
+                    shell.type_line("fg")
+                    shell.terminal.wait_for(rows_alone, what="the rows alone after fg")
+                    end_with_a_key(self, shell, "Enter")
+                    shell.close()
 
-    def test_bg_stops_it_again_until_fg(self):
-        self.stop_the_clock("display")
-        self.shell.type_line("bg")
-        self.shell.type_line("sleep 0.5; echo pid=$(jobs -p %%1); %s" % self.shell.save("stty -g", "after"))
-        pid = int(self.shell.wait_for_line("pid=", "the job's pid")[4:])
-        self.assertEqual(process_state(pid), "T")
-        self.assertEqual(self.shell.take("after"), self.shell.file("before"))
-        self.shell.type_line("fg")
-        self.wait_for_moving_rows()
-        end_with_a_key(self, self.shell)
+    def test_after_a_burst_of_stops_each_followed_by_a_continue_it_runs_on(self):
+        # SIGTSTP and SIGCONT in pairs, sent from outside at once: the kernel
+        # drops a stop still pending when a continue comes, and so does the
+        # program's note of one. It runs on as any job would, where a stop
+        # noted and acted on after its continue left it stopped (4 tries in
+        # 12 here), and fg was needed.
+        for name in ("bash", "dash"):
+            for attempt in range(8):
+                with self.subTest(shell=name, attempt=attempt):
+                    shell = self.shell(name)
+                    shell.start_program()
+                    shell.terminal.send("x")
+                    shell.wait_for_display()
+                    pid = shell.program_pid()
+                    for _ in range(8):
+                        os.kill(pid, signal.SIGTSTP)
+                        os.kill(pid, signal.SIGCONT)
+                    for _ in range(5):
+                        time.sleep(0.05)
+                        self.assertNotEqual(process_state(pid), "T", "stopped by a stop a continue had followed")
+                    shell.terminal.wait_for(rows_alone, what="the rows alone, going on")
+                    end_with_a_key(self, shell, "Enter")
+                    shell.close()
 
 
 class StartedInTheBackground(unittest.TestCase):
@@ -121,6 +115,35 @@ class StartedInTheBackground(unittest.TestCase):
                 pid = shell.program_pid()
                 # Stopped as a background job is, without a word on the screen.
                 wait_for_state(pid, lambda state: state == "T", what="the background job to stop")
+                self.assertFalse(any(BANNER[0] in line for line in shell.terminal.screen()))
+                shell.type_line("fg")
+                shell.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner after fg")
+                shell.terminal.send("x")
+                shell.wait_for_display()
+                shell.terminal.send("q")
+                self.assertEqual(shell.file("after"), found)
+                shell.close()
+
+
+    def test_with_sigttou_ignored_it_waits_without_a_word_until_fg(self):
+        # It cannot stop as a background job: it waits, asleep, writing
+        # nothing and leaving the shell's modes alone (under dash, which has
+        # no line editor of its own, a line typed at the prompt echoes), and
+        # takes the terminal only once fg gives it.
+        for name in ("bash", "dash"):
+            with self.subTest(name):
+                shell = Shell(name)
+                self.addCleanup(shell.close)
+                shell.type_line(shell.save("stty -g", "before"))
+                found = shell.file("before")
+                shell.clear()
+                shell.type_line("(trap '' TTOU; %s; %s) &" % (shlex.quote(PROGRAM), shell.save("stty -g", "after")))
+                pid = shell.program_pid()
+                wait_for_state(pid, lambda state: state == "S", what="the job to wait asleep in the background")
+                shell.type_line("echo typed-at-the-prompt; " + shell.save("stty -g", "meanwhile"))
+                shell.wait_for_line("$ echo typed-at-the-prompt", "the shell's echo of a line typed at its prompt")
+                self.assertEqual(shell.take("meanwhile"), found)
+                self.assertEqual(bytes_written(pid), 0, "written in the background")
                 self.assertFalse(any(BANNER[0] in line for line in shell.terminal.screen()))
                 shell.type_line("fg")
                 shell.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner after fg")

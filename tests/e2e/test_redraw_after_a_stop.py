@@ -10,13 +10,13 @@ import unittest
 from harness.ending import end_with_a_key
 from harness.output import BANNER, rows_alone
 from harness.processes import process_state, wait_for_state
-from harness.shell import Shell, ShellTest
+from harness.shell import SHELLS, Shell, ShellTest, stopped_notice
 
 
 def notice_and_prompt(lines):
-    """A shell's notice of a stopped job (bash and dash: Stopped, zsh:
-    suspended), and its prompt after it."""
-    notices = [at for at, line in enumerate(lines) if "Stopped" in line or "suspended" in line]
+    """A shell's notice of a stopped job (bash, dash and mksh: Stopped, zsh:
+    suspended, fish: has stopped), and its prompt after it."""
+    notices = [at for at, line in enumerate(lines) if stopped_notice(line)]
     return bool(notices) and any(line.startswith("$") for line in lines[notices[0] + 1:])
 
 
@@ -50,31 +50,36 @@ class RedrawAfterAStop(ShellTest):
         end_with_a_key(self, self.shell)
 
 
-    def test_fg_after_a_stop_by_another_signal_draws_the_display_anew(self):
-        # Stopped other than by Ctrl-Z (kill, a debugger, a tool that pauses
-        # jobs), the program gives nothing back first; the shell prints its
-        # notice and prompt over the display all the same. (A SIGSTOP under
-        # dash, which reads its commands in whatever modes it finds, leaves
-        # no trace the program can see.)
-        cases = [("bash", signal.SIGSTOP), ("bash", signal.SIGTTIN), ("zsh", signal.SIGSTOP),
-                 ("dash", signal.SIGTTIN)]
-        for name, signo in cases:
-            with self.subTest(shell=name, signal=signal.Signals(signo).name):
-                shell = Shell(name)
-                self.addCleanup(shell.close)
-                shell.type_line(shell.save("stty -g", "before"))
-                shell.clear()
-                shell.start_program()
-                shell.terminal.send("x")
-                shell.terminal.wait_for(rows_alone, what="the display")
-                os.kill(shell.program_pid(), signo)
-                shell.terminal.wait_for(notice_and_prompt, what="the shell's notice and prompt")
-                shell.type_line("fg")
-                shell.terminal.wait_for(rows_alone, what="the rows alone after fg")
-                # Enter, which dash, with no line editor, takes as an empty
-                # line: a q typed while echo was off would begin its next one.
-                end_with_a_key(self, shell, "Enter")
-                shell.close()
+    def test_fg_after_any_stop_draws_the_display_anew_in_every_shell(self):
+        # Ctrl-Z, a SIGTTIN sent with kill, and a stop other than by the
+        # program's own hand (SIGSTOP: kill, a debugger, a tool that pauses
+        # jobs), after which it gives nothing back first; the shell prints
+        # its notice and prompt over the display all the same. Some shells
+        # set modes of their own at their prompt (bash, zsh), some none
+        # (dash), some give the job its own back at fg (mksh, fish): the
+        # rows stand alone after fg in every one.
+        for name in SHELLS:
+            for how in ("Ctrl-Z", signal.SIGTTIN, signal.SIGSTOP):
+                with self.subTest(shell=name, stop=how if how == "Ctrl-Z" else signal.Signals(how).name):
+                    shell = Shell(name)
+                    self.addCleanup(shell.close)
+                    shell.type_line(shell.save("stty -g", "before"))
+                    shell.clear()
+                    shell.start_program()
+                    shell.terminal.send("x")
+                    shell.terminal.wait_for(rows_alone, what="the display")
+                    if how == "Ctrl-Z":
+                        shell.terminal.send("C-z")
+                    else:
+                        os.kill(shell.program_pid(), how)
+                    shell.terminal.wait_for(notice_and_prompt, what="the shell's notice and prompt")
+                    shell.type_line("fg")
+                    shell.terminal.wait_for(rows_alone, what="the rows alone after fg")
+                    # Enter, which dash, with no line editor, takes as an
+                    # empty line: a q typed while echo was off would begin
+                    # its next one.
+                    end_with_a_key(self, shell, "Enter")
+                    shell.close()
 
 
 if __name__ == "__main__":

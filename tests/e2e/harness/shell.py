@@ -16,7 +16,19 @@ SHELLS = {
     "bash": "bash --norc --noprofile -i",
     "zsh": "zsh -f -i",
     "dash": "dash -i",
+    # mksh takes root's PS1 from its own start file, not the environment.
+    "mksh": "env ENV=%s mksh -i" % shlex.quote(os.path.join(os.path.dirname(os.path.abspath(__file__)), "mkshrc")),
+    # fish takes no PS1, greets and suggests: its prompt set, the rest off.
+    "fish": "fish --no-config -i -C 'function fish_prompt; echo -n \"\\$ \"; end; "
+            "set -g fish_greeting; set -g fish_autosuggestion_enabled 0'",
 }
+
+# What each shell's notice of a stopped job says.
+STOPPED_NOTICES = ("Stopped", "suspended", "has stopped")
+
+
+def stopped_notice(line):
+    return any(notice in line for notice in STOPPED_NOTICES)
 
 
 class Shell:
@@ -24,6 +36,8 @@ class Shell:
 
     def __init__(self, name, width=80, height=25):
         self.name = name
+        # The last command's status: fish names it so.
+        self.status = "$status" if name == "fish" else "$?"
         self.terminal = Terminal("env PS1='$ ' " + SHELLS[name], width, height)
         self.dir = self.terminal.dir
         try:
@@ -75,7 +89,7 @@ class Shell:
         return next(line for line in lines if line.startswith(start))
 
     def wait_for_stopped(self):
-        self.terminal.wait_for(lambda lines: any("Stopped" in line for line in lines), what="the job to stop")
+        self.terminal.wait_for(lambda lines: any(stopped_notice(line) for line in lines), what="the job to stop")
 
     def end_by_key(self, key):
         """key pressed to end the job's display (see harness/ending.py), seen
@@ -88,7 +102,7 @@ class Shell:
         self.terminal.send(key)
         self.terminal.wait_for(lambda lines: lines[2].startswith(shown), what="the key left for the shell at its prompt")
         self.terminal.send("C-u")
-        self.type_line("%s; %s" % (self.save("echo $?", "status"), self.save("stty -g", "after")))
+        self.type_line("%s; %s" % (self.save("echo " + self.status, "status"), self.save("stty -g", "after")))
         status = int(self.take("status"))
         return Ended(status, key, self.file("before"), self.take("after"))
 
