@@ -26,27 +26,31 @@
 // is given back, then it dies of it), then what happens to the job, which
 // has one state (act.cpp's Job) changed by one function, a case an event:
 //
-//   event                 in the foreground     stopped, continued,
-//                                               in the background
-//   a stop noted          modes given back,     stopped (nothing to give
-//                         stopped               back)
-//   a continue noted      continued             continued
-//   the terminal looked   -                     the job's: taken again, the
-//   at                                          display drawn anew after a
-//                                               continue; another job's: in
-//                                               the background, stopped as
-//                                               a background job is, or
-//                                               where that stop cannot
-//                                               happen waiting until fg
+//   event               what it does                          the job then
+//   a stop noted        the modes given back wherever they    stopped
+//                       are still the display's; stopped,
+//                       unless a continue came meanwhile
+//   a continue noted    -                                     continued
+//   the terminal looked the job's: taken again, the display   in the
+//   at, where not in    drawn anew after a continue or from   foreground
+//   the foreground      the background
+//                       another job's: stopped as a           in the
+//                       background job is, or, where that     background
+//                       stop cannot happen, a while waited
+//                       before looking again
 //
-// In the background nothing is written and the terminal's modes are left
-// alone; a break noted there ends the program at once, without a word. The
-// break key discards what was typed, writes "^C" and a line end, and ends
-// the program with 255.
+// A continue drops a stop noted before it, as the kernel drops a pending
+// stop signal. In the background nothing is written and the terminal's
+// modes are left alone; a break noted there ends the program at once,
+// without a word. The break key discards what was typed and what a
+// stalled terminal still holds, writes "^C" and a line end if the output
+// takes them within half a second (a second break meanwhile ends it at
+// once), and ends the program with 255.
 //
 // Every wait of the platform's returns as soon as something has been noted
-// since act_on_notes last ran; the shared console acts on it at the wait's
-// point and waits again for the rest.
+// since act_on_notes last ran (backend.h names the two that do not); the
+// shared console acts on it at the wait's point and waits again for the
+// rest.
 //
 // Two places end the program from a handler, outside these points: the
 // POSIX console's handler of a fault signal (SIGSEGV and the like), which
