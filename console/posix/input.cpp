@@ -18,10 +18,6 @@ namespace {
 constexpr int burst_ms = 25;
 constexpr int burst_bytes = 3;
 
-// What the last wait that watched the keyboard saw of it.
-enum class Seen { unknown, nothing, key };
-Seen seen = Seen::unknown;
-
 int burst_length_ms()
 {
     const long per_second = keyboard_bytes_per_second();
@@ -31,14 +27,9 @@ int burst_length_ms()
 
 } // namespace
 
-void keyboard_seen(bool key)
-{
-    seen = key ? Seen::key : Seen::nothing;
-}
-
 KeyByte backend_read_key_byte(unsigned char& byte, bool first)
 {
-    seen = Seen::unknown;
+    forget_keyboard_seen();
     const int burst = first ? 0 : burst_length_ms();
     for (;;) {
         const timespec burst_end = monotonic_in(burst);
@@ -67,9 +58,7 @@ KeyEnd backend_read_whole_key(WholeKey&)
 bool backend_key_waiting()
 {
     // The wait before it watched the keyboard to its end: nothing came.
-    const Seen last = seen;
-    seen = Seen::unknown;
-    if (last == Seen::nothing || !input_ready_now(STDIN_FILENO))
+    if (keyboard_seen_empty() || !input_ready_now(STDIN_FILENO))
         return false;
     // A terminal that went away is no key when the rows go to it: the next
     // row's write finds it gone and says so, or its SIGHUP ends the
@@ -82,7 +71,7 @@ bool backend_key_waiting()
 
 void backend_discard_typed_keys()
 {
-    seen = Seen::unknown;
+    forget_keyboard_seen();
     if (input_is_terminal())
         tcflush(STDIN_FILENO, TCIFLUSH);
 }

@@ -62,14 +62,18 @@ bool output_is_terminal();
 // backend_note_may_follow_end_of_input (and backend_read_whole_key, which
 // is never asked for: a terminal's keys come as bytes).
 
-// What a wait that watched the keyboard saw: a key, or none until its end,
-// which answers the key test after it.
-void keyboard_seen(bool key);
 
 // ---- waits.cpp: waits that end when something is noted -----------------------
 // backend_deadline_in, backend_wait_until, backend_wait_for_note.
 
 enum class WaitEnd { input, output, timed_out, noted, failed };
+
+// What a wait that watched the keyboard saw: a key, or none until its end,
+// which answers the key test after it, once (keyboard_seen_empty); a read
+// of the keys forgets it.
+void keyboard_seen(bool key);
+bool keyboard_seen_empty();
+void forget_keyboard_seen();
 
 // Waits until in has input (or its end), or out takes more (each < 0 for
 // none), or the CLOCK_MONOTONIC deadline has passed (nullptr: no limit), or

@@ -14,6 +14,10 @@
 
 namespace {
 
+// What the last wait that watched the keyboard saw of it.
+enum class Seen { unknown, nothing, key };
+Seen seen = Seen::unknown;
+
 constexpr long nanoseconds_per_second = 1'000'000'000L;
 constexpr long brief_wait_ns = 10'000'000L;
 
@@ -30,6 +34,23 @@ bool passed(const timespec& deadline)
 }
 
 } // namespace
+
+void keyboard_seen(bool key)
+{
+    seen = key ? Seen::key : Seen::nothing;
+}
+
+bool keyboard_seen_empty()
+{
+    const Seen last = seen;
+    seen = Seen::unknown;
+    return last == Seen::nothing;
+}
+
+void forget_keyboard_seen()
+{
+    seen = Seen::unknown;
+}
 
 timespec time_left(const timespec& deadline)
 {
