@@ -103,27 +103,38 @@ class StartedInTheBackground(unittest.TestCase):
     the terminal's foreground job, and only then reads the modes to give
     back: read before, they would be the shell's line editor's."""
 
+    def start_in_the_background(self, name, line):
+        """A shell, and line typed there: the program started in the
+        background ({program} and {after} in it stand for the program and
+        a save of the modes once it has ended); the shell, the program's
+        pid, and the modes the shell runs commands with."""
+        shell = Shell(name)
+        self.addCleanup(shell.close)
+        shell.type_line(shell.save("stty -g", "before"))
+        found = shell.file("before")
+        shell.clear()
+        shell.type_line(line.format(program=shlex.quote(PROGRAM), after=shell.save("stty -g", "after")))
+        return shell, shell.program_pid(), found
+
+    def fg_and_a_display(self, shell, found):
+        """fg brings the banner, a key the display, and q its end: the modes
+        given back are the ones the shell runs commands with."""
+        shell.type_line("fg")
+        shell.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner after fg")
+        shell.terminal.send("x")
+        shell.wait_for_display()
+        shell.terminal.send("q")
+        self.assertEqual(shell.file("after"), found)
+
     def test_fg_then_the_display_gives_back_the_modes_the_shell_runs_commands_with(self):
         for name in ("bash", "zsh"):
             with self.subTest(name):
-                shell = Shell(name)
-                self.addCleanup(shell.close)
-                shell.type_line(shell.save("stty -g", "before"))
-                found = shell.file("before")
-                shell.clear()
-                shell.type_line("(sleep 0.5; %s; %s) &" % (shlex.quote(PROGRAM), shell.save("stty -g", "after")))
-                pid = shell.program_pid()
+                shell, pid, found = self.start_in_the_background(name, "(sleep 0.5; {program}; {after}) &")
                 # Stopped as a background job is, without a word on the screen.
                 wait_for_state(pid, lambda state: state == "T", what="the background job to stop")
                 self.assertFalse(any(BANNER[0] in line for line in shell.terminal.screen()))
-                shell.type_line("fg")
-                shell.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner after fg")
-                shell.terminal.send("x")
-                shell.wait_for_display()
-                shell.terminal.send("q")
-                self.assertEqual(shell.file("after"), found)
+                self.fg_and_a_display(shell, found)
                 shell.close()
-
 
     def test_with_sigttou_ignored_it_waits_without_a_word_until_fg(self):
         # It cannot stop as a background job: it waits, asleep, writing
@@ -132,25 +143,14 @@ class StartedInTheBackground(unittest.TestCase):
         # takes the terminal only once fg gives it.
         for name in ("bash", "dash"):
             with self.subTest(name):
-                shell = Shell(name)
-                self.addCleanup(shell.close)
-                shell.type_line(shell.save("stty -g", "before"))
-                found = shell.file("before")
-                shell.clear()
-                shell.type_line("(trap '' TTOU; %s; %s) &" % (shlex.quote(PROGRAM), shell.save("stty -g", "after")))
-                pid = shell.program_pid()
+                shell, pid, found = self.start_in_the_background(name, "(trap '' TTOU; {program}; {after}) &")
                 wait_for_state(pid, lambda state: state == "S", what="the job to wait asleep in the background")
                 shell.type_line("echo typed-at-the-prompt; " + shell.save("stty -g", "meanwhile"))
                 shell.wait_for_line("$ echo typed-at-the-prompt", "the shell's echo of a line typed at its prompt")
                 self.assertEqual(shell.take("meanwhile"), found)
                 self.assertEqual(bytes_written(pid), 0, "written in the background")
                 self.assertFalse(any(BANNER[0] in line for line in shell.terminal.screen()))
-                shell.type_line("fg")
-                shell.terminal.wait_for(lambda lines: BANNER[0] in lines, what="the banner after fg")
-                shell.terminal.send("x")
-                shell.wait_for_display()
-                shell.terminal.send("q")
-                self.assertEqual(shell.file("after"), found)
+                self.fg_and_a_display(shell, found)
                 shell.close()
 
 

@@ -17,6 +17,29 @@ MOST = 0.015
 
 
 class SlowKeysOnAPseudoTerminal(PtyTest):
+    def type_spaced(self, pieces, gap, most, **options):
+        """A run at its banner, pieces typed gap seconds apart; tried again
+        where the test's own writes stretched a gap past most (on a busy
+        machine), and at the last try taken as it is."""
+        for attempt in range(5):
+            run = self.start(**options)
+            stretched = False
+            for index, piece in enumerate(pieces):
+                if index > 0:
+                    time.sleep(gap)
+                    stretched = stretched or time.monotonic() - sent > most
+                run.type(piece)
+                sent = time.monotonic()
+            if not stretched or attempt == 4:
+                return run
+            run.close()
+
+    def ended_after_one_pass_with_nothing_left(self, run):
+        self.assertEqual(run.wait(), 0)
+        run.wait_until_read()
+        self.assertEqual(len(split_passes(run.written())), 1)
+        self.assertEqual(run.left_input(), b"")
+
     def test_an_escape_sequence_in_pieces_is_one_two_part_start_key(self):
         cases = [
             ("cursor up: escape, then [A", [b"\x1b", b"[A"]),
@@ -28,31 +51,16 @@ class SlowKeysOnAPseudoTerminal(PtyTest):
         ]
         for name, pieces in cases:
             with self.subTest(name):
-                for attempt in range(5):
-                    run = self.start()
-                    stretched = False
-                    for index, piece in enumerate(pieces):
-                        if index > 0:
-                            time.sleep(GAP)
-                            stretched = stretched or time.monotonic() - sent > MOST
-                        run.type(piece)
-                        sent = time.monotonic()
-                    if not stretched or attempt == 4:
-                        break
-                    run.close()
+                run = self.type_spaced(pieces, GAP, MOST)
                 # Its second part ends the display after the first pass.
-                self.assertEqual(run.wait(), 0)
-                run.wait_until_read()
-                self.assertEqual(len(split_passes(run.written())), 1)
-                self.assertEqual(run.left_input(), b"")
+                self.ended_after_one_pass_with_nothing_left(run)
                 self.assertEqual(run.modes_now(), run.modes_before)
-
 
     def test_on_a_line_of_300_baud_a_key_a_byte_time_apart_is_still_one_key(self):
         # At 300 baud a byte takes 33 ms on the line, longer than a burst
         # of a fast terminal's: the burst is a few byte times long there.
-        # (Tried again where the test's own writes stretch a gap past two
-        # byte times, which a real line does not.)
+        # (A gap stretched past two byte times, which a real line does not
+        # make, is tried again.)
         byte_time = 10 / 300
 
         def at_300_baud():
@@ -60,22 +68,8 @@ class SlowKeysOnAPseudoTerminal(PtyTest):
             modes[4] = modes[5] = termios.B300
             termios.tcsetattr(0, termios.TCSANOW, modes)
 
-        for attempt in range(5):
-            run = self.start(preexec=at_300_baud)
-            stretched = False
-            for index, piece in enumerate((b"\x1b", b"[", b"A")):
-                if index > 0:
-                    time.sleep(byte_time)
-                    stretched = stretched or time.monotonic() - sent > 2 * byte_time
-                run.type(piece)
-                sent = time.monotonic()
-            if not stretched or attempt == 4:
-                break
-            run.close()
-        self.assertEqual(run.wait(), 0)
-        run.wait_until_read()
-        self.assertEqual(len(split_passes(run.written())), 1)
-        self.assertEqual(run.left_input(), b"")
+        run = self.type_spaced([b"\x1b", b"[", b"A"], byte_time, 2 * byte_time, preexec=at_300_baud)
+        self.ended_after_one_pass_with_nothing_left(run)
         # (The speed is in the control modes too.)
         modes = run.modes_now()
         self.assertEqual(modes[4:6], [termios.B300, termios.B300])
