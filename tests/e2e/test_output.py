@@ -34,20 +34,25 @@ class OutputOnAPseudoTerminal(PtyTest):
                 run.close()
 
     def test_the_display_keeps_its_pace_under_a_stream_of_signals(self):
-        # A SIGWINCH every fraction of a millisecond cuts every wait short:
-        # each must sleep only what is left of it. About 270 passes fit in
-        # the two seconds; a wait begun again in full would leave none.
-        # Counted in what the program writes, 75 bytes a pass, which no
-        # lag of the reader's here can lower.
-        run = self.start_display()
-        before = bytes_written(run.process.pid)
-        end = time.monotonic() + 2
-        while time.monotonic() < end:
-            os.kill(run.process.pid, signal.SIGWINCH)
-            time.sleep(0.0002)
-        during = (bytes_written(run.process.pid) - before) // 75
-        end_with_a_key(self, run, b"q")
-        self.assertGreater(during, 50)
+        # A signal every fraction of a millisecond: each wait must sleep
+        # only what is left of it. About 270 passes fit in the two seconds;
+        # a wait begun again in full would leave none. A SIGWINCH cuts the
+        # sleeps short, a SIGCONT the wait itself, as a note to act on, and
+        # each costs a clear before the next rows, at most one a pass.
+        # Counted in what the program writes, which no lag of the reader's
+        # here can lower.
+        for name, most_a_pass in (("SIGWINCH", 75), ("SIGCONT", 75 + len(CLEAR))):
+            with self.subTest(name):
+                run = self.start_display()
+                before = bytes_written(run.process.pid)
+                end = time.monotonic() + 2
+                while time.monotonic() < end:
+                    os.kill(run.process.pid, getattr(signal, name))
+                    time.sleep(0.0002)
+                during = (bytes_written(run.process.pid) - before) // most_a_pass
+                end_with_a_key(self, run, b"q")
+                self.assertGreater(during, 50, "passes in two seconds of %ss" % name)
+                run.close()
 
 
 if __name__ == "__main__":
