@@ -2,10 +2,12 @@
 
 A pseudo-terminal that no one reads, a second one paused with Ctrl-S, a
 FIFO whose reader stopped. The rows still arrive whole once it takes
-them, signals are heard meanwhile, and a key and Ctrl-C end the display
-all the same, at once, the terminal left as found."""
+them, signals are heard meanwhile (a continue, or Ctrl-Z and fg, goes on
+with the display), and a key and Ctrl-C end the display all the same, at
+once, the terminal left as found."""
 import os
 import re
+import shlex
 import signal
 import termios
 import threading
@@ -15,7 +17,9 @@ from harness.ending import end_with_a_key
 from harness.files import folder
 from harness.output import CLEAR, banner_bytes, pass_pattern, split_passes
 from harness.poll import poll
-from harness.processes import process_gone, wait_until_writes_stand_still
+from harness.processes import (end_processes, identity, process_gone, process_state, wait_for_process_below,
+                               wait_for_state, wait_until_writes_stand_still)
+from harness.program import PROGRAM, runs_the_program
 from harness.pty_run import PtyRun, PtyTest
 
 # However long the output would take: ended within this, or never.
@@ -131,6 +135,67 @@ class OnAStalledTerminal(PtyTest):
                 os.kill(run.process.pid, signal.SIGTERM)
                 self.assertEqual(run.wait(2), -signal.SIGTERM)
                 self.assertEqual(run.modes_now(), run.modes_before)
+
+    def test_a_continue_while_the_terminal_takes_no_output_is_no_failure(self):
+        # A continue cuts the wait for room short: acted on, the rest of the
+        # row still follows, and the display goes on, drawn anew, once the
+        # terminal takes more.
+        for nonblocking in (False, True):
+            with self.subTest(nonblocking=nonblocking):
+                run = self.start_display(nonblocking=nonblocking)
+                run.stall_reader()
+                os.kill(run.process.pid, signal.SIGCONT)
+                self.drawn_anew_after_the_stall(run, run.process.pid)
+                end_with_a_key(self, run, b"q")
+                run.wait_until_read()
+                split_passes(run.written(), cleared=True)
+                run.close()
+
+    def test_ctrl_z_and_fg_while_the_terminal_takes_no_output_go_on_with_the_display(self):
+        # As a job of dash's on the terminal: alone there the program would
+        # be an orphaned job, which Ctrl-Z does not stop. Under noflsh, so
+        # that Ctrl-Z throws away nothing and the terminal still takes
+        # nothing when the stop is noted. The shell's notice of the stop
+        # waits, as the rows do, until the terminal takes more.
+        run = PtyRun(program=["dash", "-i"], env=dict(os.environ, PS1="$ ", ENV=""))
+        self.addCleanup(run.close)
+        with_noflsh(run)
+        run.modes_before = run.modes_now()
+        run.wait_for_output(lambda out: out.endswith(b"$ "), what="the prompt")
+        run.type(shlex.quote(PROGRAM).encode() + b"\n")
+        run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
+        pid = wait_for_process_below(run.process.pid, runs_the_program, "the program to start")
+        self.addCleanup(end_processes, [identity(pid)])
+        run.type(b"x")
+        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        run.pause_reading()
+        wait_until_writes_stand_still(pid)
+        run.type(b"\x1a")
+        wait_for_state(pid, lambda state: state == "T", what="the program to stop", timeout=5)
+        run.go_on_reading()
+        run.wait_for_output(lambda out: out.endswith(b"$ ") and b"Stopped" in out, what="the notice and the prompt")
+        run.type(b"fg\n")
+        self.drawn_anew_after_the_stall(run, pid)
+        # Enter, which dash then takes as an empty line.
+        run.type(b"\r")
+        self.assertTrue(process_gone(pid, ENDS_WITHIN), "the display went on")
+        run.type(b"echo status=$?\n")
+        run.wait_for_output(lambda out: re.search(rb"\r\nstatus=\d+\r\n", out), what="the program's status")
+        self.assertRegex(run.written(), rb"\r\nstatus=0\r\n")
+        self.assertEqual(run.modes_now(), run.modes_before)
+
+    def drawn_anew_after_the_stall(self, run, pid):
+        """Back once the run, reading again, shows the display drawn anew
+        and a few passes after it, the program (pid) still running."""
+        clears = run.written().count(CLEAR)
+
+        def drawn_anew(out):
+            if process_state(pid) in (None, "Z"):
+                raise AssertionError("the program ended after the continue: %r" % out[-300:])
+            return out.count(CLEAR) > clears and out.rsplit(CLEAR, 1)[1].count(b"starship time") > 5
+
+        run.go_on_reading()
+        run.wait_for_output(drawn_anew, what="the display drawn anew after the continue")
 
 
 class RowsElsewhere(PtyTest):
