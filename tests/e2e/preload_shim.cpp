@@ -142,7 +142,8 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count)
     using Real = ssize_t (*)(int, const void*, size_t);
     static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "write"));
     const ssize_t written = real(fd, bytes, count);
-    if (fd == STDOUT_FILENO && written == static_cast<ssize_t>(count) &&
+    // (On a terminal the rows go through a descriptor of their own, not stdout.)
+    if (fd != STDERR_FILENO && written == static_cast<ssize_t>(count) &&
         ends_a_pass(static_cast<const char*>(bytes), count) && shim_is("pause-after-rows")) {
         const int saved = errno;
         pause_ms(300);
