@@ -17,9 +17,8 @@ from harness.ending import end_with_a_key
 from harness.files import folder
 from harness.output import CLEAR, banner_bytes, pass_pattern, split_passes
 from harness.poll import poll
-from harness.processes import (end_processes, identity, process_gone, process_state, wait_for_process_below,
-                               wait_for_state, wait_until_writes_stand_still)
-from harness.program import PROGRAM, runs_the_program
+from harness.processes import process_gone, process_state, wait_for_state, wait_until_writes_stand_still
+from harness.program import PROGRAM
 from harness.pty_run import PtyRun, PtyTest
 
 # However long the output would take: ended within this, or never.
@@ -152,20 +151,16 @@ class OnAStalledTerminal(PtyTest):
                 run.close()
 
     def test_ctrl_z_and_fg_while_the_terminal_takes_no_output_go_on_with_the_display(self):
-        # As a job of dash's on the terminal: alone there the program would
-        # be an orphaned job, which Ctrl-Z does not stop. Under noflsh, so
-        # that Ctrl-Z throws away nothing and the terminal still takes
-        # nothing when the stop is noted. The shell's notice of the stop
-        # waits, as the rows do, until the terminal takes more.
-        run = PtyRun(program=["dash", "-i"], env=dict(os.environ, PS1="$ ", ENV=""))
-        self.addCleanup(run.close)
+        # As a job of dash's on the terminal, which Ctrl-Z stops. Under
+        # noflsh, so that Ctrl-Z throws away nothing and the terminal still
+        # takes nothing when the stop is noted. The shell's notice of the
+        # stop waits, as the rows do, until the terminal takes more.
+        run = self.start_shell()
         with_noflsh(run)
         run.modes_before = run.modes_now()
-        run.wait_for_output(lambda out: out.endswith(b"$ "), what="the prompt")
         run.type(shlex.quote(PROGRAM).encode() + b"\n")
         run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
-        pid = wait_for_process_below(run.process.pid, runs_the_program, "the program to start")
-        self.addCleanup(end_processes, [identity(pid)])
+        pid = self.job_pid(run)
         run.type(b"x")
         run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
         run.pause_reading()

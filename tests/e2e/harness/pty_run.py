@@ -8,8 +8,9 @@ import unittest
 from harness.ending import Ended
 from harness.output import banner_bytes
 from harness.poll import scaled
-from harness.processes import wait_for_state, wait_until_writes_stand_still
-from harness.program import PROGRAM
+from harness.processes import (end_processes, identity, wait_for_process_below, wait_for_state,
+                               wait_until_writes_stand_still)
+from harness.program import PROGRAM, runs_the_program
 from harness.pseudo_terminal import PseudoTerminal
 from harness.waiting_input import waiting_input
 
@@ -59,6 +60,22 @@ class PtyTest(unittest.TestCase):
         banner = banner_bytes(line_end)
         run.wait_for_output(lambda out: out.endswith(banner), what="the banner")
         return run
+
+    def start_shell(self, **options):
+        """dash at its prompt, "$ ", on a pseudo-terminal of its own: a
+        program run there is its job, which a stop signal stops, where one
+        alone on its terminal is an orphaned job, which it does not."""
+        run = PtyRun(program=["dash", "-i"], env=dict(os.environ, PS1="$ ", ENV=""), **options)
+        self.addCleanup(run.close)
+        run.wait_for_output(lambda out: out.endswith(b"$ "), what="the prompt")
+        return run
+
+    def job_pid(self, run):
+        """The program's pid, once it runs below the shell of start_shell;
+        ended with the test, whatever the shell does."""
+        pid = wait_for_process_below(run.process.pid, runs_the_program, "the program to start")
+        self.addCleanup(end_processes, [identity(pid)])
+        return pid
 
     def start_display(self, passes=2, **options):
         """A run past its start key, a few passes shown."""
