@@ -11,6 +11,11 @@
 //                                signal mask the program has then; the file
 //                                STARSHIP_SHIM_NOTES gets "pausing" as it
 //                                begins and "waiting" as it ends
+//   pause-after-failed-write     the first write that fails, but for one
+//                                to standard error, is followed by a pause
+//                                of a second before it returns; the file
+//                                STARSHIP_SHIM_NOTES gets "failed" as the
+//                                pause begins
 // Unset, the library only passes every call on.
 #include <cerrno>
 #include <cstdlib>
@@ -109,6 +114,19 @@ void pause_before_key_wait(bool without_deadline)
     errno = saved;
 }
 
+// What comes meanwhile is noted before the failure is acted on.
+void pause_after_failed_write(int fd, ssize_t written)
+{
+    static bool paused;
+    if (written >= 0 || fd == STDERR_FILENO || paused || !shim_is("pause-after-failed-write"))
+        return;
+    paused = true;
+    const int saved = errno;
+    note_to_test("failed\n");
+    pause_ms(1000);
+    errno = saved;
+}
+
 } // namespace
 
 extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask)
@@ -142,6 +160,7 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count)
     using Real = ssize_t (*)(int, const void*, size_t);
     static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "write"));
     const ssize_t written = real(fd, bytes, count);
+    pause_after_failed_write(fd, written);
     // (On a terminal the rows go through a descriptor of their own, not stdout.)
     if (fd != STDERR_FILENO && written == static_cast<ssize_t>(count) &&
         ends_a_pass(static_cast<const char*>(bytes), count) && shim_is("pause-after-rows")) {

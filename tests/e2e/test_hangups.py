@@ -16,11 +16,12 @@ import sys
 import tempfile
 import unittest
 
+from harness.files import folder
 from harness.launchers import LAUNCHER, LauncherTest
 from harness.output import BANNER_BYTES
 from harness.poll import poll, scaled
-from harness.processes import process_gone
-from harness.program import PROGRAM
+from harness.processes import end_processes, identity, process_gone, wait_for_process_below
+from harness.program import PROGRAM, runs_the_program
 from harness.pseudo_terminal import PseudoTerminal
 
 SHIM = os.environ.get("STARSHIP_PRELOAD_SHIM")
@@ -121,6 +122,29 @@ class HangUpsOnAPseudoTerminal(unittest.TestCase):
         self.run.hang_up()
         self.assertEqual(self.status(), 1)
         self.assertEqual(self.errors_written(), b"starship-clock: cannot write to the terminal: Input/output error\n")
+
+    @unittest.skipUnless(SHIM, "no preloaded library in this build (STARSHIP_PRELOAD_SHIM)")
+    def test_a_break_that_comes_with_the_hangup_after_the_write_error_still_ends_it_by_sighup(self):
+        # Ctrl-C pressed as the window closes: the write fails, and its
+        # SIGINT and the SIGHUP both come before the failure is acted on.
+        # The hang-up outranks the break there. The library holds the
+        # program for a second after the failed write, and both are sent
+        # then; the shell passes its own hang-up on only later.
+        notes = os.path.join(folder(self, "starship-shim-"), "notes")
+        # A sanitizer's runtime would rather come first; here it cannot.
+        asan = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        self.spawn([sys.executable, "-c", SHELL, "2", "env", "LD_PRELOAD=" + SHIM,
+                    "STARSHIP_SHIM=pause-after-failed-write", "STARSHIP_SHIM_NOTES=" + notes,
+                    "ASAN_OPTIONS=" + asan, PROGRAM])
+        self.start_display()
+        pid = wait_for_process_below(self.run.process.pid, runs_the_program, "the program to start")
+        self.addCleanup(end_processes, [identity(pid)])
+        self.run.hang_up()
+        poll(lambda: os.path.exists(notes), "the library to hold the program after the failed write", every=0.005)
+        os.kill(pid, signal.SIGINT)
+        os.kill(pid, signal.SIGHUP)
+        self.assertEqual(self.status(), 128 + signal.SIGHUP)
+        self.assertEqual(self.errors_written(), b"")
 
     def test_the_keyboards_hangup_with_the_rows_on_another_terminal_ends_the_display_as_a_pipes_end(self):
         # Keys from one terminal, rows to another, hang-ups ignored: the

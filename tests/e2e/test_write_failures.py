@@ -3,18 +3,26 @@
 Output that cannot be written: to a full disk, into a closed pipe,
 past a file-size limit, or to a terminal gone with its hang-ups ignored.
 The program says why on standard error, in one line, and ends with
-status 1, the terminal's modes given back. The POSIX build, and the
+status 1, the terminal's modes given back; what is noted as a write fails
+outranks it, the signals first, then the break. The POSIX build, and the
 Windows build under wine, as the build's launcher starts it."""
 import os
+import re
 import resource
+import shlex
 import signal
 import subprocess
 import tempfile
 import unittest
 
+from harness.files import folder
 from harness.launchers import LAUNCHER
-from harness.processes import process_gone
+from harness.poll import poll
+from harness.processes import process_gone, wait_for_state
+from harness.program import PROGRAM
 from harness.pty_run import PtyRun, PtyTest
+
+SHIM = os.environ.get("STARSHIP_PRELOAD_SHIM")
 
 # What wine does differently: a failed write's reason is Windows' own
 # text; and the runs on a pseudo-terminal of the program's own are the
@@ -82,6 +90,31 @@ class OutputOnAPseudoTerminal(PtyTest):
             errors.seek(0)
             self.assertEqual(errors.read(), b"starship-clock: cannot write to the terminal: No space left on device\n")
             self.assertEqual(run.modes_now(), run.modes_before)
+
+
+    @unittest.skipUnless(SHIM, "no preloaded library in this build (STARSHIP_PRELOAD_SHIM)")
+    def test_a_stop_and_a_break_that_come_with_the_failure_are_acted_on_in_that_order(self):
+        # The signals come first, then the break, both before the error:
+        # Ctrl-Z and Ctrl-C pressed as a write fails stop the program, and
+        # fg brings the break's end, with 255. As a job of dash's, which
+        # Ctrl-Z stops; the library holds the program for a second after
+        # the failed write, and both are typed then.
+        notes = os.path.join(folder(self, "starship-shim-"), "notes")
+        # A sanitizer's runtime would rather come first; here it cannot.
+        asan = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        run = self.start_shell()
+        run.type(b"env LD_PRELOAD=%s STARSHIP_SHIM=pause-after-failed-write STARSHIP_SHIM_NOTES=%s ASAN_OPTIONS=%s "
+                 b"%s > /dev/full\n" % tuple(shlex.quote(word).encode() for word in (SHIM, notes, asan, PROGRAM)))
+        pid = self.job_pid(run)
+        poll(lambda: os.path.exists(notes), "the library to hold the program after the failed write", every=0.005)
+        run.type(b"\x1a\x03")
+        wait_for_state(pid, lambda state: state == "T", what="the stop, acted on before the break", timeout=5)
+        run.type(b"fg\n")
+        self.assertTrue(process_gone(pid, 5), "not ended by the break after fg")
+        run.type(b"echo status=$?\n")
+        run.wait_for_output(lambda out: re.search(rb"\r\nstatus=\d+\r\n", out), what="the program's status")
+        self.assertRegex(run.written(), rb"\r\nstatus=255\r\n")
+        self.assertEqual(run.modes_now(), run.modes_before)
 
 
 if __name__ == "__main__":
