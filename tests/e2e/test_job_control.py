@@ -5,15 +5,19 @@ with Ctrl-Z and resumed with fg or bg, killed while stopped, started in
 the background, and started with a stop signal ignored. Through all of it
 the terminal's modes are the shell's whenever the shell has the terminal."""
 import os
+import re
 import shlex
 import signal
+import termios
 import time
 import unittest
 
 from harness.ending import end_with_a_key
-from harness.output import BANNER, NORMAL_ROW, both_rows, rows_alone
-from harness.processes import bytes_written, process_state, wait_for_state
+from harness.output import BANNER, CLEAR, NORMAL_ROW, banner_bytes, both_rows, rows_alone
+from harness.poll import poll
+from harness.processes import bytes_written, process_gone, process_state, wait_for_state
 from harness.program import PROGRAM
+from harness.pty_run import PtyTest
 from harness.shell import Shell, ShellTest
 
 
@@ -42,9 +46,10 @@ class CtrlZAndFg(ShellTest):
         self.assertEqual(self.shell.file("stopped"), self.shell.file("before"))
 
 
-class ThroughAStop(unittest.TestCase):
+class ThroughAStop(PtyTest):
     """What changes while the program is stopped, and what a burst of stops
-    and continues leaves: in bash and in dash."""
+    and continues leaves: in bash and in dash, in tmux, and under dash on a
+    pseudo-terminal of its own, whose modes the test reads."""
 
     def shell(self, name):
         shell = Shell(name)
@@ -72,6 +77,35 @@ class ThroughAStop(unittest.TestCase):
                     shell.terminal.wait_for(rows_alone, what="the rows alone after fg")
                     end_with_a_key(self, shell, "Enter")
                     shell.close()
+
+    def test_output_modes_changed_while_it_is_stopped_by_sigstop_are_the_ones_given_back(self):
+        # Stopped by SIGSTOP (kill, a debugger), which it cannot catch, it
+        # keeps the display's modes, and stty changes only the output's.
+        # After fg those are the modes to give back. Under dash on a
+        # pseudo-terminal of its own, which leaves the modes as the job left
+        # them; its prompt takes the line unechoed.
+        run = self.start_shell()
+        run.type(shlex.quote(PROGRAM).encode() + b"\n")
+        run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
+        pid = self.job_pid(run)
+        run.type(b"x")
+        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        os.kill(pid, signal.SIGSTOP)
+        run.wait_for_output(lambda out: b"Stopped" in out and out.endswith(b"$ "), what="the notice and the prompt")
+        run.type(b"stty -onlcr\n")
+        poll(lambda: not run.modes_now()[1] & termios.ONLCR, "stty -onlcr")
+        left_by_stty = run.modes_now()
+        clears = run.written().count(CLEAR)
+        run.type(b"fg\n")
+        run.wait_for_output(lambda out: out.count(CLEAR) > clears and b"starship time" in out.rsplit(CLEAR, 1)[1],
+                            what="the display drawn anew after fg")
+        # Enter, which dash then takes as an empty line.
+        run.type(b"\r")
+        self.assertTrue(process_gone(pid, 5), "the display went on")
+        run.type(b"echo status=$?\n")
+        run.wait_for_output(lambda out: re.search(rb"status=\d+\r?\n", out), what="the program's status")
+        self.assertRegex(run.written(), rb"status=0\r?\n")
+        self.assertEqual(run.modes_now(), left_by_stty, "not the modes stty left")
 
     def test_after_a_burst_of_stops_each_followed_by_a_continue_it_runs_on(self):
         # SIGTSTP and SIGCONT in pairs, sent from outside at once: the kernel
