@@ -9,7 +9,6 @@ Windows build under wine, as the build's launcher starts it."""
 import os
 import re
 import resource
-import shlex
 import signal
 import subprocess
 import tempfile
@@ -102,9 +101,11 @@ class OutputOnAPseudoTerminal(PtyTest):
         notes = os.path.join(folder(self, "starship-shim-"), "notes")
         # A sanitizer's runtime would rather come first; here it cannot.
         asan = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
-        run = self.start_shell()
-        run.type(b"env LD_PRELOAD=%s STARSHIP_SHIM=pause-after-failed-write STARSHIP_SHIM_NOTES=%s ASAN_OPTIONS=%s "
-                 b"%s > /dev/full\n" % tuple(shlex.quote(word).encode() for word in (SHIM, notes, asan, PROGRAM)))
+        # (Named in the shell's environment: a long build folder's paths
+        # typed out could pass what a terminal's line takes.)
+        run = self.start_shell({"SHIM": SHIM, "NOTES": notes, "ASAN": asan, "PROGRAM": PROGRAM})
+        run.type(b'env LD_PRELOAD="$SHIM" STARSHIP_SHIM=pause-after-failed-write STARSHIP_SHIM_NOTES="$NOTES" '
+                 b'ASAN_OPTIONS="$ASAN" "$PROGRAM" > /dev/full\n')
         pid = self.job_pid(run)
         poll(lambda: os.path.exists(notes), "the library to hold the program after the failed write", every=0.005)
         run.type(b"\x1a\x03")

@@ -61,11 +61,12 @@ class PtyTest(unittest.TestCase):
         run.wait_for_output(lambda out: out.endswith(banner), what="the banner")
         return run
 
-    def start_shell(self, **options):
+    def start_shell(self, variables=None, **options):
         """dash at its prompt, "$ ", on a pseudo-terminal of its own: a
         program run there is its job, which a stop signal stops, where one
-        alone on its terminal is an orphaned job, which it does not."""
-        run = PtyRun(program=["dash", "-i"], env=dict(os.environ, PS1="$ ", ENV=""), **options)
+        alone on its terminal is an orphaned job, which it does not.
+        variables: more of the environment, for the lines typed there."""
+        run = PtyRun(program=["dash", "-i"], env=dict(os.environ, PS1="$ ", ENV="", **(variables or {})), **options)
         self.addCleanup(run.close)
         run.wait_for_output(lambda out: out.endswith(b"$ "), what="the prompt")
         return run
