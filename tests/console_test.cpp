@@ -322,6 +322,84 @@ TEST_F(Keys, TheStartKeysReadTakesOnlyTheBytesOfTheKeyItReturnsFromEveryBurst)
         }
 }
 
+// The keys as the clock reads and tests them, from a platform whose keys
+// come as bytes (a terminal's) and from one that reads them whole (the
+// Windows console's records): the same keys, the same answers.
+class BothKeyModels : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        reset_backend();
+        backend.keys_whole = GetParam();
+        console_start(); // the terminal taken, as it says keys come
+        backend.calls.clear();
+    }
+
+    // The keys typed, each as its platform gives it: "a", "\x1b[A" for Up.
+    void type(const std::vector<std::string>& keys)
+    {
+        for (const std::string& key : keys) {
+            if (!GetParam())
+                backend.bursts.push_back(key);
+            else if (key[0] == '\x1b')
+                backend.whole_keys.push_back({0, true, key.back()});
+            else
+                backend.whole_keys.push_back({key[0], false, 0});
+        }
+    }
+};
+
+TEST_P(BothKeyModels, ACharacterStartsTheDisplayAndNothingIsLeftWaiting)
+{
+    type({"a"});
+    EXPECT_EQ(key_read(), 'a');
+    EXPECT_FALSE(key_waiting());
+}
+
+TEST_P(BothKeyModels, ATwoPartStartKeyLeavesItsSecondPartWaiting)
+{
+    type({"\x1b[A"});
+    EXPECT_EQ(key_read(), 0);
+    EXPECT_TRUE(key_waiting()) << "the second part ends the display after the first pass";
+    EXPECT_EQ(key_read(), 'A');
+    EXPECT_FALSE(key_waiting());
+}
+
+TEST_P(BothKeyModels, AKeyTypedAheadOfTheStartKeyIsWaitingAndNotTaken)
+{
+    type({"a", "b"});
+    EXPECT_EQ(key_read(), 'a');
+    EXPECT_TRUE(key_waiting());
+    EXPECT_TRUE(key_waiting()) << "the test takes nothing";
+    EXPECT_EQ(key_read(), 'b');
+}
+
+TEST_P(BothKeyModels, TheEndOfInputStandsInForTheStartKeyAndForTheKeyThatEndsTheDisplay)
+{
+    EXPECT_EQ(key_read(), '\x04');
+    EXPECT_TRUE(key_waiting());
+}
+
+TEST_P(BothKeyModels, ABreakDuringTheWaitForTheStartKeyEndsWith255)
+{
+    backend.meanwhile = [](const std::string& where) {
+        if (where == "key read" && !notes.break_key)
+            note(notes.break_key);
+    };
+    type({"a"});
+    int status = -1;
+    try {
+        key_read();
+    } catch (const BackendExit& exit) {
+        status = exit.status;
+    }
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(sends(), (Texts{"^C\r\n"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, BothKeyModels, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "whole" : "bytes"; });
+
 // ---- where the notes are acted on ---------------------------------------------
 
 class Acting : public testing::Test {

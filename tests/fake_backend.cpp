@@ -183,7 +183,12 @@ KeyEnd backend_read_whole_key(WholeKey& key)
 
 bool backend_key_waiting()
 {
-    return backend.keys_whole && !backend.whole_keys.empty();
+    if (backend.keys_whole)
+        return !backend.whole_keys.empty();
+    for (const std::string& burst : backend.bursts)
+        if (!burst.empty())
+            return true;
+    return false;
 }
 
 void backend_discard_typed_keys() { backend.calls.emplace_back("discard typed keys"); }
