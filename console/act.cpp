@@ -50,8 +50,9 @@ void take_terminal()
     notes.resized = true; // as it may have meanwhile
 }
 
-// Every change of the job's state, a case an event.
-void act_on_job(JobEvent event, int signo)
+// Every change of the job's state, a case an event. A stop's signo, and the
+// count of continues when it was taken.
+void act_on_job(JobEvent event, int signo = 0, unsigned continues = 0)
 {
     switch (event) {
     case JobEvent::start:
@@ -59,18 +60,16 @@ void act_on_job(JobEvent event, int signo)
         // the job's.
         job = Job::stopped;
         break;
-    case JobEvent::stop: {
-        const bool continued_before = notes.continued;
+    case JobEvent::stop:
         // (Given back wherever they are still the display's: a job continued
         // and not yet looked at may have them too.)
         backend_give_back_modes();
         job = Job::stopped;
-        // A continue that came while the modes went back drops the stop, as
-        // the kernel's drops one still pending.
-        if (continued_before || !notes.continued)
-            backend_stop(signo);
+        // A continue since the stop's note drops it: before it is held, by
+        // the count of continues; once it is held, in the kernel.
+        if (backend_hold_stop(signo))
+            backend_let_stop_go(notes.continues == continues);
         break;
-    }
     case JobEvent::continued:
         job = Job::continued;
         break;
@@ -111,14 +110,15 @@ void act_on_signals()
     for (;;) {
         if (const int signo = notes.ending)
             act_on_ending(signo);
+        const unsigned continues = notes.continues;
         if (const int signo = take(notes.stop))
-            act_on_job(JobEvent::stop, signo);
+            act_on_job(JobEvent::stop, signo, continues);
         else if (take(notes.continued))
-            act_on_job(JobEvent::continued, 0);
+            act_on_job(JobEvent::continued);
         else if (job == Job::foreground)
             return;
         else
-            act_on_job(backend_in_background() ? JobEvent::anothers : JobEvent::own, 0);
+            act_on_job(backend_in_background() ? JobEvent::anothers : JobEvent::own);
     }
 }
 
@@ -189,7 +189,7 @@ void act_on_notes(Point point)
         act_on_signals();
         break;
     case Point::start:
-        act_on_job(JobEvent::start, 0);
+        act_on_job(JobEvent::start);
         act_on_signals();
         break;
     case Point::key_test:

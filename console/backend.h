@@ -54,11 +54,16 @@ bool backend_in_background();
 // The terminal's modes as found, for a stop.
 void backend_give_back_modes();
 
-// Stops the program with signo's default action and returns once it is
-// continued, or at once where the stop does not happen (an orphaned job,
-// which the system does not stop); false where signo is inherited as
-// ignored.
-bool backend_stop(int signo);
+// Stops the program with signo's default action, in two steps, so that a
+// continue that comes between them drops the stop, as the kernel drops a
+// stop signal still pending when SIGCONT comes. First the stop is held
+// pending: false where signo is inherited as ignored, and nothing is held.
+bool backend_hold_stop(int signo);
+
+// Then the held stop goes (go: the program stops, and this returns once it
+// is continued, or at once where the system drops the stop: a continue
+// that came since it was held, an orphaned job), or is dropped.
+void backend_let_stop_go(bool go);
 
 // Stops as a background job does when it would touch the terminal, until
 // continued; false where that stop cannot happen (its signal ignored).

@@ -11,6 +11,7 @@ struct Notes {
     std::atomic<int> ending;     // a signal that ends the program (a hang-up among them), or 0
     std::atomic<int> stop;       // a stop signal (SIGTSTP, SIGTTIN), or 0
     std::atomic<bool> continued; // SIGCONT
+    std::atomic<unsigned> continues; // SIGCONTs so far: one since a stop's note drops that stop
     std::atomic<bool> resized;   // the screen's size may have changed (taken before the next rows)
     // Moves on with every note but a resize; the platform's waits end when
     // it has moved since the shared console last acted.
@@ -44,6 +45,7 @@ inline void note(std::atomic<int>& what, int signo)
 inline void note_continue()
 {
     notes.stop = 0;
+    ++notes.continues;
     note(notes.continued);
 }
 

@@ -585,6 +585,20 @@ TEST_F(Acting, AStopNotedBeforeAContinueIsDroppedWithIt)
     EXPECT_EQ(backend.calls, (Texts{"give back modes", "stop " + std::to_string(terminal_stop), "take terminal"}));
 }
 
+TEST_F(Acting, AContinueThatComesAsTheStopIsMadeDropsIt)
+{
+    // The stop's note taken, a continue comes while the modes go back and
+    // the stop is made: the program is running, and stays so.
+    backend.meanwhile = [](const std::string& where) {
+        if (where == "stop")
+            note_continue();
+    };
+    note(notes.stop, terminal_stop);
+    key_waiting();
+    EXPECT_EQ(backend.calls, (Texts{"give back modes", "stop " + std::to_string(terminal_stop), "stop dropped",
+                                    "take terminal"}));
+}
+
 TEST_F(Acting, StartedInTheBackgroundItStopsUntilFgBeforeTakingTheTerminal)
 {
     reset_backend();

@@ -84,13 +84,19 @@ bool backend_in_background()
 
 void backend_give_back_modes() { backend.calls.emplace_back("give back modes"); }
 
-bool backend_stop(int signo)
+bool backend_hold_stop(int signo)
 {
     backend.calls.push_back("stop " + std::to_string(signo));
     meanwhile("stop");
-    if (backend.stop_happens)
-        note_continue();
     return true;
+}
+
+void backend_let_stop_go(bool go)
+{
+    if (!go)
+        backend.calls.emplace_back("stop dropped");
+    else if (backend.stop_happens)
+        note_continue();
 }
 
 bool backend_stop_in_background()

@@ -9,30 +9,69 @@
 #include "console/backend.h"
 #include "console/posix/posix.h"
 
-// A stop signal inherited as ignored cannot stop the program. An orphaned
-// job is not stopped by the kernel, and returns at once.
-bool backend_stop(int signo)
+namespace {
+
+// The stop held pending, or 0, and what it had before.
+int held;
+struct sigaction held_before;
+sigset_t mask_before;
+
+} // namespace
+
+// A stop signal inherited as ignored cannot stop the program. Held, it is
+// raised blocked, so that it stays pending: a SIGCONT from then on drops
+// it in the kernel.
+bool backend_hold_stop(int signo)
+{
+    struct sigaction stop_default {};
+    stop_default.sa_handler = SIG_DFL;
+    sigemptyset(&stop_default.sa_mask);
+    if (sigaction(signo, nullptr, &held_before) != 0 || held_before.sa_handler == SIG_IGN)
+        return false;
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signo);
+    sigprocmask(SIG_BLOCK, &only, &mask_before);
+    sigaction(signo, &stop_default, nullptr);
+    raise(signo);
+    held = signo;
+    return true;
+}
+
+void backend_let_stop_go(bool go)
+{
+    if (held == 0)
+        return;
+    // A pending signal whose action becomes to be ignored is dropped.
+    if (!go) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(held, &ignore, nullptr);
+    }
+    // Unblocked, what is still pending stops the program here, until it is
+    // continued. An orphaned job the kernel does not stop.
+    sigset_t unblocked = mask_before;
+    sigdelset(&unblocked, held);
+    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+    sigaction(held, &held_before, nullptr);
+    held = 0;
+}
+
+// A job in the background is stopped whole, as the terminal stops it for a
+// write of its modes: a shell marks a job stopped, and continues it at fg,
+// only once all of it has stopped.
+bool backend_stop_in_background()
 {
     struct sigaction stop_default {};
     stop_default.sa_handler = SIG_DFL;
     sigemptyset(&stop_default.sa_mask);
     struct sigaction before {};
-    if (sigaction(signo, nullptr, &before) != 0 || before.sa_handler == SIG_IGN)
+    if (sigaction(SIGTTOU, nullptr, &before) != 0 || before.sa_handler == SIG_IGN)
         return false;
-    sigaction(signo, &stop_default, nullptr);
-    unblock_signal(signo);
-    // A job in the background is stopped whole, as the terminal stops it
-    // for a write of its modes: a shell marks a job stopped, and continues
-    // it at fg, only once all of it has stopped.
-    if (signo == SIGTTOU)
-        kill(0, signo);
-    else
-        raise(signo);
-    sigaction(signo, &before, nullptr);
+    sigaction(SIGTTOU, &stop_default, nullptr);
+    unblock_signal(SIGTTOU);
+    kill(0, SIGTTOU);
+    sigaction(SIGTTOU, &before, nullptr);
     return true;
-}
-
-bool backend_stop_in_background()
-{
-    return backend_stop(SIGTTOU);
 }

@@ -23,7 +23,7 @@ bool hangup_is_taken();
 void unblock_signal(int signo);
 
 // ---- jobs.cpp: job control ---------------------------------------------------
-// backend_stop, backend_stop_in_background.
+// backend_hold_stop, backend_let_stop_go, backend_stop_in_background.
 
 // ---- modes.cpp: the terminal's modes -----------------------------------------
 // backend_give_back_modes, backend_in_background.

@@ -43,10 +43,12 @@ bool backend_in_background()
     return false;
 }
 
-bool backend_stop(int)
+bool backend_hold_stop(int)
 {
     return false;
 }
+
+void backend_let_stop_go(bool) {}
 
 bool backend_stop_in_background()
 {

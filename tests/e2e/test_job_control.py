@@ -8,15 +8,17 @@ import os
 import re
 import shlex
 import signal
+import sys
 import termios
 import time
 import unittest
 
 from harness.ending import end_with_a_key
-from harness.output import BANNER, CLEAR, NORMAL_ROW, banner_bytes, both_rows, rows_alone
-from harness.poll import poll
-from harness.processes import bytes_written, process_gone, process_state, wait_for_state
-from harness.program import PROGRAM
+from harness.output import BANNER, BANNER_BYTES, CLEAR, NORMAL_ROW, banner_bytes, both_rows, rows_alone
+from harness.poll import poll, scaled
+from harness.processes import bytes_written, process_gone, process_state, wait_for_process_below, wait_for_state
+from harness.program import PROGRAM, runs_the_program
+from harness.pseudo_terminal import PseudoTerminal
 from harness.pty_run import PtyTest
 from harness.shell import Shell, ShellTest
 
@@ -112,24 +114,30 @@ class ThroughAStop(PtyTest):
         # drops a stop still pending when a continue comes, and so does the
         # program's note of one. It runs on as any job would, where a stop
         # noted and acted on after its continue left it stopped (4 tries in
-        # 12 here), and fg was needed.
-        for name in ("bash", "dash"):
-            for attempt in range(8):
-                with self.subTest(shell=name, attempt=attempt):
-                    shell = self.shell(name)
-                    shell.start_program()
-                    shell.terminal.send("x")
-                    shell.wait_for_display()
-                    pid = shell.program_pid()
-                    for _ in range(8):
-                        os.kill(pid, signal.SIGTSTP)
-                        os.kill(pid, signal.SIGCONT)
-                    for _ in range(5):
-                        time.sleep(0.05)
-                        self.assertNotEqual(process_state(pid), "T", "stopped by a stop a continue had followed")
-                    shell.terminal.wait_for(rows_alone, what="the rows alone, going on")
-                    end_with_a_key(self, shell, "Enter")
-                    shell.close()
+        # 12 here). The job's shell stands in for one that takes nothing
+        # back at a stop, so that a stop that was real, for a moment, before
+        # its continue, leaves the job in the foreground, as a stop that was
+        # dropped does; a real shell that took the terminal back meanwhile
+        # would rightly have the job stop again in the background.
+        for attempt in range(8):
+            with self.subTest(attempt=attempt):
+                terminal = PseudoTerminal([sys.executable, "-c", HOLDING_SHELL, PROGRAM])
+                self.addCleanup(terminal.close)
+                terminal.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
+                terminal.type(b"x")
+                terminal.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+                pid = wait_for_process_below(terminal.process.pid, runs_the_program, "the program to start")
+                for _ in range(8):
+                    os.kill(pid, signal.SIGTSTP)
+                    os.kill(pid, signal.SIGCONT)
+                for _ in range(5):
+                    time.sleep(0.05)
+                    self.assertNotEqual(process_state(pid), "T", "stopped by a stop a continue had followed")
+                shown = len(terminal.written())
+                terminal.wait_for_output(lambda out: out.count(b"starship time", shown) >= 2, what="passes going on")
+                terminal.type(b"q")
+                self.assertEqual(terminal.process.wait(scaled(10)), 0)
+                terminal.close()
 
 
 class StartedInTheBackground(unittest.TestCase):
@@ -186,6 +194,26 @@ class StartedInTheBackground(unittest.TestCase):
                 self.assertFalse(any(BANNER[0] in line for line in shell.terminal.screen()))
                 self.fg_and_a_display(shell, found)
                 shell.close()
+
+
+# A session's shell that never takes the terminal back: it starts its job
+# in a process group of its own as the terminal's foreground one, and
+# waits for its end, through stops and continues.  usage: SHELL COMMAND...
+HOLDING_SHELL = r"""
+import os, sys
+job = os.fork()
+if job == 0:
+    os.setpgid(0, 0)
+    while os.tcgetpgrp(0) != os.getpgrp():
+        pass
+    os.execv(sys.argv[1], sys.argv[1:])
+os.setpgid(job, job)
+os.tcsetpgrp(0, job)
+while True:
+    _, status = os.waitpid(job, os.WUNTRACED | os.WCONTINUED)
+    if os.WIFEXITED(status) or os.WIFSIGNALED(status):
+        sys.exit(os.waitstatus_to_exitcode(status) & 255)
+"""
 
 
 def with_ignored(name):
