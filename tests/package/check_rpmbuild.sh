@@ -4,9 +4,9 @@
 # CHANGELOG.md's entry for it, as a user (as root, a user of its own:
 # builder.sh): the program, its manual page and the licence as a %license
 # file, at the changelog's day, and where rpm makes a debuginfo package,
-# the sources in it. rpmlint, judging as Fedora does, finds
-# nothing in the spec file, the source RPM or the binary RPM but what the
-# packaging notes explain.
+# the sources in it. rpmlint, judging as Fedora does, finds nothing in the
+# spec file, the source RPM or the binary RPM but what the packaging notes
+# explain.
 #   check_rpmbuild.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 source_dir=$1
