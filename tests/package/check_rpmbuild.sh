@@ -3,9 +3,10 @@
 # whose packaging/rpm/starship-clock.spec is for the project's version and
 # CHANGELOG.md's entry for it, as a user (as root, a user of its own:
 # builder.sh): the program, its manual page and the licence as a %license
-# file, at the changelog's day. rpmlint, judging as Fedora does, finds
-# nothing in the spec file, the source RPM or the binary RPM but what the
-# packaging notes explain.
+# file, at the changelog's day, and where rpm makes a debuginfo package,
+# the sources in it. rpmlint, judging as Fedora does, finds nothing in the
+# spec file, the source RPM or the binary RPM but what the packaging notes
+# explain.
 #   check_rpmbuild.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 source_dir=$1
@@ -63,6 +64,21 @@ expected=$(printf '%s\n' /usr/bin/starship-clock "$(dirname "$licence")" "$licen
 rpm2cpio "$rpm" | bsdtar -xOf - ".$licence" | cmp - "$source_dir/LICENSE" || fail "not the licence"
 [ "$(query --queryformat '%{LICENSE} %{VERSION} %{BUILDTIME}' "$rpm")" = "MIT $version $(cat "$build/source-date-epoch")" ] ||
   fail "licence, version or build time wrong: $(query --queryformat '%{LICENSE} %{VERSION} %{BUILDTIME}' "$rpm")"
+
+# Where rpm makes a debuginfo package, it holds the sources in the folder
+# that the debug information names, which the compiler was told.
+debuginfo=$(ls "$out"/rpmbuild/RPMS/*/starship-clock-debuginfo-"$version"-1*.rpm 2>/dev/null || true)
+if [ -n "$debuginfo" ]; then
+  echo "== $(basename "$debuginfo")"
+  sources=$(query --list "$debuginfo" | grep '^/usr/src/debug/' || true)
+  echo "$sources" | head -3
+  for source in clock/main.cpp console/console.cpp; do
+    grep -q -x "/usr/src/debug/starship-clock-$version-1[^/]*/$source" <<<"$sources" ||
+      fail "the debuginfo package has no $source under /usr/src/debug/starship-clock-$version-1.<arch>/"
+  done
+  rpm2cpio "$debuginfo" | bsdtar -xOf - "./$(grep "/clock/main.cpp\$" <<<"$sources")" | cmp - "$source_dir/clock/main.cpp" ||
+    fail "not the sources"
+fi
 
 report=$(rpmlint -c "$source_dir/packaging/rpm/rpmlint.toml" "$spec" "$source_rpm" "$rpm" 2>&1 || true)
 echo "$report"
