@@ -175,8 +175,9 @@ class OnAStalledTerminal(PtyTest):
         run.type(b"\r")
         self.assertTrue(process_gone(pid, ENDS_WITHIN), "the display went on")
         run.type(b"echo status=$?\n")
-        run.wait_for_output(lambda out: re.search(rb"\r\nstatus=\d+\r\n", out), what="the program's status")
-        self.assertRegex(run.written(), rb"\r\nstatus=0\r\n")
+        # (Its echo and the prompt for the empty line come in either order.)
+        run.wait_for_output(lambda out: re.search(rb"status=\d+\r?\n", out), what="the program's status")
+        self.assertRegex(run.written(), rb"status=0\r?\n")
         self.assertEqual(run.modes_now(), run.modes_before)
 
     def drawn_anew_after_the_stall(self, run, pid):

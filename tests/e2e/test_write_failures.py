@@ -113,8 +113,9 @@ class OutputOnAPseudoTerminal(PtyTest):
         run.type(b"fg\n")
         self.assertTrue(process_gone(pid, 5), "not ended by the break after fg")
         run.type(b"echo status=$?\n")
-        run.wait_for_output(lambda out: re.search(rb"\r\nstatus=\d+\r\n", out), what="the program's status")
-        self.assertRegex(run.written(), rb"\r\nstatus=255\r\n")
+        # (Its echo and the prompt for the empty line come in either order.)
+        run.wait_for_output(lambda out: re.search(rb"status=\d+\r?\n", out), what="the program's status")
+        self.assertRegex(run.written(), rb"status=255\r?\n")
         self.assertEqual(run.modes_now(), run.modes_before)
 
 
