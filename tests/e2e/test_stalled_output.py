@@ -33,6 +33,13 @@ def with_noflsh(run):
     termios.tcsetattr(run.slave, termios.TCSANOW, modes)
 
 
+def modes_but_noflsh(run):
+    """The terminal's modes now, but for the noflsh the test set."""
+    modes = run.modes_now()
+    modes[3] &= ~termios.NOFLSH
+    return modes
+
+
 class Drain:
     """Reads whatever an output gives, in a thread of its own, until told to
     stop reading; counts the bytes."""
@@ -81,9 +88,7 @@ class OnAStalledTerminal(PtyTest):
                 if not noflsh:
                     self.assertRegex(run.written(), rb"(?s)" + re.escape(CLEAR) + pass_pattern(b"\r\n").pattern + rb"\Z")
                 self.assertEqual(run.left_input(), b"q")
-                modes = run.modes_now()
-                modes[3] &= ~termios.NOFLSH
-                self.assertEqual(modes, run.modes_before)
+                self.assertEqual(modes_but_noflsh(run), run.modes_before)
                 run.close()
 
     def test_ctrl_c_ends_it_with_255_whatever_the_terminal_takes(self):
@@ -108,9 +113,7 @@ class OnAStalledTerminal(PtyTest):
                 if shown is not None:
                     self.assertEqual(run.written().endswith(b"^C\r\n"), shown, run.written()[-80:])
                 self.assertEqual(run.left_input(), b"")
-                modes = run.modes_now()
-                modes[3] &= ~termios.NOFLSH
-                self.assertEqual(modes, run.modes_before)
+                self.assertEqual(modes_but_noflsh(run), run.modes_before)
                 run.close()
 
     def test_rows_arrive_whole_through_a_non_blocking_terminal_that_fills_up(self):
