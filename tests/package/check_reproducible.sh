@@ -28,6 +28,8 @@ out=$(mktemp -d)
 arch=
 rpmbuild_first=
 rpmbuild_second=
+first_home=
+second_home=
 trap 'rm -rf "$out" ${arch:+"$arch"} ${rpmbuild_first:+"$rpmbuild_first"} ${rpmbuild_second:+"$rpmbuild_second"}
       builder_end' EXIT
 if [ -z "$toolchain" ]; then
@@ -37,9 +39,12 @@ if [ -z "$toolchain" ]; then
   rpmbuild_first=$(builder_folder)
   rpmbuild_second=$(builder_folder)
   chmod 755 "$rpmbuild_second"
+  # (rpmbuild's homes; the second a folder deeper, inside the one the trap
+  # removes.)
+  first_home=$rpmbuild_first
+  second_home=$rpmbuild_second/a-home-folder-of-a-much-longer-name
+  mkdir "$second_home"
 fi
-first_home=$rpmbuild_first
-second_home=$rpmbuild_second/a-home-folder-of-a-much-longer-name
 
 # build CLONE UMASK FROM [RPMBUILD_HOME RPMBUILD_USER JOBS]: clones FROM
 # and builds its packages, rpmbuild's as that user in that home, with that
@@ -87,7 +92,7 @@ second=$out/the-second-clone-in-a-folder-with-a-longer-name
 sleep 2
 # (From the first, so that both hold the same files also when the checkout
 # changes in between.)
-(mkdir "$second_home" && build "$second" 002 "$first" "$second_home" "$second_builder" 2)
+(build "$second" 002 "$first" "$second_home" "$second_builder" 2)
 
 # header PACKAGE HOME: every tag of PACKAGE but the size and digests of
 # its header and the digest of its source RPM, with HOME, the folder it
