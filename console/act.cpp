@@ -134,7 +134,7 @@ void act_on_signals()
     if (job == Job::foreground && !backend_in_background()) {
         backend_discard_typed_keys();
         // The rows still queued for a slow terminal are stale.
-        backend_discard_output();
+        screen_drop_stalled_output();
         screen_line_now("^C");
         // Written if the output takes it soon; one that cannot be written
         // is no error of its own: the break ends the program all the same,

@@ -91,7 +91,7 @@ struct Sent {
     // (key_ends) or until the deadline.
     enum How { all, noted, failed, stalled } how;
     long error; // the system's code, when failed
-    // Noted or stalled while the output was taking nothing at all (a full
+    // The output took nothing at all for a while during the send (a full
     // terminal, a pipe no one reads), not merely draining.
     bool blocked = false;
 };
@@ -105,10 +105,10 @@ struct Sent {
 // pipe or a file, cannot be watched: they take what they take.)
 Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadline);
 
-// Throws away what the terminal holds and has not yet shown, as the
-// system's own break does, where it has stopped taking the rows (the last
-// send waited for it) and its modes let a break do so (no noflsh); whether
-// it did.
+// Throws away what the terminal holds and has not yet shown (on a
+// pseudo-terminal, what its reader has not yet taken), as the system's own
+// break does, where the output is a terminal and its modes let a break do
+// so (no noflsh); whether it did.
 bool backend_discard_output();
 
 // Whether a write that failed with error may be followed by a note of the

@@ -84,7 +84,7 @@ void wait_ms(int count)
 int console_finish(int status)
 {
     send_collected();
-    screen_end_stalled();
+    screen_end();
     act_on_notes(Point::end);
     backend_give_back();
     return status;

@@ -1,6 +1,11 @@
 // The screen writer every console shares: each row is collected and sent in
 // one piece at its line end, with ANSI/VT sequences for the cursor and the
-// clear. It only collects and sends; the notes are acted on in act.cpp.
+// clear. Once the display has begun it keeps what it last sent of the rows
+// and sends only the cells that changed, with the cursor moves that bring
+// them there; the rows go whole where the screen may show something else
+// (the first pass after a clear, after a send cut short or stalled, after
+// the terminal is taken again) and at least once a second. It only collects
+// and sends; the notes are acted on in act.cpp.
 #pragma once
 
 #include <string_view>
@@ -31,17 +36,22 @@ void screen_goto(int column, int row);
 // then, if the output has not taken everything.
 Sent screen_send(const Deadline* deadline = nullptr);
 
-// At the end, where the terminal took nothing of the last rows while the
-// key that ends the display waited: what it holds is stale, and is thrown
-// away where the terminal allows it, and the last pass is drawn anew on a
-// cleared screen, if the terminal takes it at once.
-void screen_end_stalled();
+// At the end of the display: what the terminal still holds and has not
+// shown is thrown away where it allows it, and the last pass is drawn whole
+// in its place, so that the screen shows it at once however slowly the
+// output is read; on a cleared screen where the terminal took nothing of
+// the last rows while the key that ends the display waited.
+void screen_end();
+
+// Where the terminal took nothing of the last send: what it still holds is
+// stale, and is thrown away where it allows it.
+void screen_drop_stalled_output();
 
 // Forgets what has been collected and not sent.
 void screen_discard();
 
-// Collects text and a line end in place of anything collected: the break
-// key's "^C".
+// Collects text and a line end in place of anything collected, at the
+// cursor: the break key's "^C".
 void screen_line_now(std::string_view text);
 
 // The screen may no longer show the display as drawn: another job had it,

@@ -1,6 +1,7 @@
 // The shared console over a scripted platform: the screen writer, the key
 // splitter, and where each note is acted on.
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "console/notes.h"
 #include "console/screen.h"
 #include "fake_backend.h"
+#include "screen_model.h"
 
 namespace {
 
@@ -69,25 +71,43 @@ TEST_F(Screen, ClearBlanksAndGoesHomeAtOnce)
     EXPECT_EQ(sends(), (Texts{clear}));
 }
 
+// The screen as the terminal shows it, from every byte sent so far.
+ScreenModel screen_shown()
+{
+    ScreenModel model(backend.size.columns, backend.size.rows);
+    model.line_feed_returns = backend.line_end == "\n";
+    model.take(backend.sent);
+    return model;
+}
+
 TEST_F(Screen, GotoWithinTheScreenAndOffIt)
 {
     console_clear();
     backend.size = {40, 10};
     notes.resized = true;
-    // (column, row, what lands in the row)
-    const std::vector<std::tuple<int, int, std::string>> cases = {
-        {1, 1, "\x1b[H"}, {3, 2, "\x1b[2;3H"}, {40, 10, "\x1b[10;40H"}, {41, 1, ""},
-        {1, 11, ""},      {0, 1, ""},          {1, 0, ""},              {-5, -5, ""},
+    // (column, row, whether the text lands there; off the screen it lands
+    // where the cursor stood)
+    const std::vector<std::tuple<int, int, bool>> cases = {
+        {1, 1, true}, {3, 2, true}, {40, 10, true}, {41, 1, false},
+        {1, 11, false}, {0, 1, false}, {1, 0, false}, {-5, -5, false},
     };
     bool first = true;
-    for (const auto& [column, row, sequence] : cases) {
+    char mark = 'a';
+    for (const auto& [column, row, there] : cases) {
+        // (Each a letter of its own: the one the terminal puts last.)
         backend.calls.clear();
+        const ScreenModel before = screen_shown();
         console_goto(column, row);
-        console_write("x");
+        console_write(std::string(1, mark));
         console_end_line();
         // The first goto after the resize clears before the row.
-        EXPECT_EQ(sends(), Texts{(first ? clear : "") + sequence + "x\r\n"}) << column << "," << row;
+        EXPECT_EQ(sends().front().rfind(clear, 0) == 0, first) << column << "," << row;
+        const ScreenModel after = screen_shown();
+        EXPECT_EQ(std::make_pair(after.put_column, after.put_row),
+                  there ? std::make_pair(column, row) : std::make_pair(before.column, before.row))
+            << column << "," << row;
         first = false;
+        ++mark;
     }
 }
 
@@ -100,13 +120,197 @@ TEST_F(Screen, TheBreakLineReplacesWhatWasCollected)
 }
 
 // One pass of the display: home, the two rows, as the clock writes them.
-void write_rows()
+void write_rows(const std::string& first = "row 1", const std::string& second = "row 2")
 {
     console_goto(1, 1);
-    console_write("row 1");
+    console_write(first);
     console_end_line();
-    console_write("row 2");
+    console_write(second);
     console_end_line();
+}
+
+// A clock's row as the clock writes it, from hundredths of the day.
+std::string clock_row(int hundredths, const char* label)
+{
+    char row[64];
+    std::snprintf(row, sizeof row, "It is now %02d:%02d:%02d.%02d%s", hundredths / 360000 % 24,
+                  hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100, label);
+    return row;
+}
+
+void write_clock_rows(int normal, int starship)
+{
+    write_rows(clock_row(normal, " normal time"), clock_row(starship, " starship time"));
+}
+
+constexpr int at_10_15_41_31 = ((10 * 60 + 15) * 60 + 41) * 100 + 31;
+
+// Something noted during the next send, which it cuts short: a note that
+// asks for nothing, unless another is given.
+void note_during_the_next_send(std::function<void()> what = [] { ++notes.count; })
+{
+    backend.meanwhile = [what, noted = false](const std::string& where) mutable {
+        if (where == "send" && !noted) {
+            noted = true;
+            what();
+        }
+    };
+}
+
+TEST_F(Screen, APassSendsOnlyTheCellsThatChangedAndLeavesTheCursorBelowTheRows)
+{
+    // (the normal clock and the starship clock, in hundredths after
+    // 10:15:41.31, and what the pass sends)
+    const std::vector<std::tuple<int, int, Texts>> passes = {
+        // The first pass after the clear goes whole.
+        {0, 99, {"\x1b[HIt is now 10:15:41.31 normal time\r\n", "It is now 10:15:42.30 starship time\r\n"}},
+        // A hundredth, and the place below the rows kept to come back to.
+        {1, 99, {"\x1b[1;21H2\x1b[3H\x1b" "7"}},
+        {2, 99, {"\x1b[1;21H3\x1b" "8"}},
+        // Both digits; then the seconds with them, the cell between sent
+        // again where a move would be longer.
+        {9, 99, {"\x1b[1;20H40\x1b" "8"}},
+        {69, 99, {"\x1b[1;18H2.0\x1b" "8"}},
+        // Both rows; then a pass that changes nothing sends nothing.
+        {70, 105, {"\x1b[1;21H1\x1b" "8", "\x1b[2;21H6\x1b" "8"}},
+        {70, 105, {}},
+        // A re-read that goes back across a minute.
+        {-4132, 105, {"\x1b[1;15H4:59.99\x1b" "8"}},
+    };
+    console_clear();
+    for (const auto& [normal, starship, expected] : passes) {
+        backend.calls.clear();
+        write_clock_rows(at_10_15_41_31 + normal, at_10_15_41_31 + starship);
+        EXPECT_EQ(sends(), expected) << clock_row(at_10_15_41_31 + normal, "");
+        const ScreenModel shown = screen_shown();
+        EXPECT_EQ(shown.line(1), clock_row(at_10_15_41_31 + normal, " normal time"));
+        EXPECT_EQ(shown.line(2), clock_row(at_10_15_41_31 + starship, " starship time"));
+        EXPECT_EQ(shown.line(3), "");
+        EXPECT_EQ(std::make_pair(shown.column, shown.row), std::make_pair(1, 3));
+    }
+}
+
+// Whether a pass's sends hold its rows whole, as the first pass after a
+// clear sends them.
+bool whole(const Texts& sent, const std::string& first, const std::string& second)
+{
+    std::string all;
+    for (const std::string& bytes : sent)
+        all += bytes;
+    return all.find("\x1b[H" + first + "\r\n" + second + "\r\n") != std::string::npos;
+}
+
+TEST_F(Screen, TheRowsGoWholeWhereTheScreenMayShowSomethingElseAndAtLeastOnceASecond)
+{
+    // (what happens between two passes, whether the second goes whole)
+    const std::vector<std::tuple<const char*, std::function<void()>, bool>> cases = {
+        {"nothing", [] {}, false},
+        {"a clear", [] { console_clear(); }, true},
+        {"a change of the screen's size", [] { backend.size = {100, 30}; notes.resized = true; }, true},
+        {"a continue, the terminal taken again", [] { note_continue(); key_waiting(); }, true},
+        {"0.8 s", [] { backend.now_ns += 800'000'000; }, false},
+        {"0.9 s", [] { backend.now_ns += 900'000'000; }, true},
+        {"a send cut short by a note",
+         [] {
+             note_during_the_next_send();
+             console_write("text");
+             console_end_line();
+         },
+         true},
+        {"a send to an output that took nothing for a while",
+         [] {
+             backend.blocked_sends = 1;
+             console_write("text");
+             console_end_line();
+         },
+         true},
+    };
+    for (const auto& [name, between, goes_whole] : cases) {
+        SetUp();
+        console_clear();
+        write_rows("row 1 a", "row 2 a");
+        write_rows("row 1 b", "row 2 b");
+        between();
+        backend.calls.clear();
+        write_rows("row 1 c", "row 2 c");
+        EXPECT_EQ(whole(sends(), "row 1 c", "row 2 c"), goes_whole) << name;
+        // Whole or not, the screen shows the pass.
+        const ScreenModel shown = screen_shown();
+        EXPECT_EQ(shown.line(1), "row 1 c") << name;
+        EXPECT_EQ(shown.line(2), "row 2 c") << name;
+        // Once: the pass after it sends only what changed.
+        backend.calls.clear();
+        write_rows("row 1 d", "row 2 d");
+        EXPECT_FALSE(whole(sends(), "row 1 d", "row 2 d")) << name;
+    }
+}
+
+TEST_F(Screen, OnAScreenTooSmallForTheRowsToStandStillEveryPassGoesWhole)
+{
+    // Fewer than three rows scroll at each pass's end, and a row that
+    // reaches the right edge wraps: there the rows go as they always have.
+    // (the screen's size, whether a pass sends only what changed)
+    const std::vector<std::tuple<ScreenSize, bool>> cases = {
+        {{80, 2}, false}, {{7, 25}, false}, {{8, 25}, true}, {{80, 3}, true},
+    };
+    for (const auto& [size, changes_only] : cases) {
+        SetUp();
+        backend.size = size;
+        notes.resized = true;
+        console_clear();
+        write_rows("row 1 a", "row 2 a");
+        for (const char* last : {"b", "c"}) {
+            backend.calls.clear();
+            write_rows(std::string("row 1 ") + last, std::string("row 2 ") + last);
+            EXPECT_EQ(whole(sends(), std::string("row 1 ") + last, std::string("row 2 ") + last), !changes_only)
+                << size.columns << "x" << size.rows;
+        }
+    }
+}
+
+TEST_F(Screen, EveryPassShowsItsRowsWhateverComesBetween)
+{
+    // A long run of the clocks' own rows, with now and then a change of
+    // size, a continue, a second gone by, a send cut short or blocked, and
+    // a line end that the terminal turns into both (ONLCR) or not: after
+    // every pass the terminal shows the pass, with the cursor below it.
+    console_clear();
+    int normal = at_10_15_41_31;
+    int starship = at_10_15_41_31;
+    ScreenModel shown(backend.size.columns, backend.size.rows);
+    for (int pass = 1; pass <= 3000; ++pass) {
+        switch (pass % 97) {
+        case 11:
+            backend.size = {backend.size.columns == 80 ? 60 : 80, 25};
+            notes.resized = true;
+            break;
+        case 23:
+            note_continue();
+            key_waiting();
+            break;
+        case 37: backend.now_ns += 950'000'000; break;
+        case 41: backend.blocked_sends = 1; break;
+        case 53: note_during_the_next_send(); break;
+        case 71:
+            // Another program's modes, taken with the terminal at a continue.
+            backend.line_end = backend.line_end == "\n" ? std::string("\r\n") : std::string("\n");
+            note_continue();
+            key_waiting();
+            break;
+        }
+        // Paced ahead of the time of day, and pulled back by the re-read.
+        normal = pass % 100 == 50 ? normal - 27 : normal + 1;
+        if (pass % 100 == 0)
+            starship += 6;
+        const std::size_t before = backend.sent.size();
+        write_clock_rows(normal, starship);
+        shown.columns = backend.size.columns;
+        shown.line_feed_returns = backend.line_end == "\n";
+        shown.take(std::string_view(backend.sent).substr(before));
+        ASSERT_EQ(shown.line(1), clock_row(normal, " normal time")) << pass;
+        ASSERT_EQ(shown.line(2), clock_row(starship, " starship time")) << pass;
+        ASSERT_EQ(std::make_pair(shown.column, shown.row), std::make_pair(1, 3)) << pass;
+    }
 }
 
 TEST_F(Screen, ARedrawClearsOnceBeforeTheNextRowsAndTheStartsClearTakesItsPlace)
@@ -114,12 +318,12 @@ TEST_F(Screen, ARedrawClearsOnceBeforeTheNextRowsAndTheStartsClearTakesItsPlace)
     // Noted before the display's clear, it is that clear.
     screen_mark_clear_due();
     console_clear();
-    write_rows();
+    write_rows("row 1 a", "row 2 a");
     screen_mark_clear_due();
-    write_rows();
-    write_rows();
-    EXPECT_EQ(sends(), (Texts{clear, "\x1b[Hrow 1\r\n", "row 2\r\n", std::string(clear) + "\x1b[Hrow 1\r\n",
-                              "row 2\r\n", "\x1b[Hrow 1\r\n", "row 2\r\n"}));
+    write_rows("row 1 b", "row 2 b");
+    write_rows("row 1 c", "row 2 c");
+    EXPECT_EQ(sends(), (Texts{clear, "\x1b[Hrow 1 a\r\n", "row 2 a\r\n", std::string(clear) + "\x1b[Hrow 1 b\r\n",
+                              "row 2 b\r\n", "\x1b[1;7Hc\x1b[3H\x1b" "7", "\x1b[2;7Hc\x1b" "8"}));
 }
 
 TEST_F(Screen, EachChangeOfTheScreensSizeAndNoOtherDrawsTheRowsAnew)
@@ -135,19 +339,38 @@ TEST_F(Screen, EachChangeOfTheScreensSizeAndNoOtherDrawsTheRowsAnew)
     };
     backend.size = {80, 25};
     console_clear();
+    char last = 'a';
     for (const auto& [size, anew] : cases) {
         backend.calls.clear();
         backend.size = size;
         notes.resized = true;
-        write_rows();
-        EXPECT_EQ(sends().front(), std::string(anew ? clear : "") + "\x1b[Hrow 1\r\n")
+        write_rows(std::string("row 1 ") + last, std::string("row 2 ") + last);
+        EXPECT_EQ(sends().front().rfind(std::string(clear) + "\x1b[Hrow 1 " + last + "\r\n", 0) == 0, anew)
             << size.columns << "x" << size.rows;
         EXPECT_EQ(backend.calls.front(), "size") << "asked again only when noted";
+        ++last;
     }
     // Not noted, not asked: no pass pays for it.
     backend.calls.clear();
     write_rows();
-    EXPECT_EQ(backend.calls, (Texts{"send:\x1b[Hrow 1\r\n", "send:row 2\r\n"}));
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "size"), 0);
+}
+
+TEST_F(Screen, AtTheEndWhatTheTerminalStillHoldsIsThrownAwayAndTheLastPassDrawnWhole)
+{
+    // (whether the terminal can throw it away: no noflsh)
+    for (const bool discards : {true, false}) {
+        SetUp();
+        backend.output_discards = discards;
+        console_clear();
+        write_rows("row 1 a", "row 2 a");
+        write_rows("row 1 b", "row 2 b");
+        backend.calls.clear();
+        console_finish(0);
+        const Texts drawn_anew{"discard output", "send:\x1b[Hrow 1 b\r\nrow 2 b\r\n", "give back"};
+        const Texts left{"discard output", "give back"};
+        EXPECT_EQ(backend.calls, discards ? drawn_anew : left) << discards;
+    }
 }
 
 class Keys : public testing::Test {
@@ -459,9 +682,9 @@ TEST_F(Acting, TheBreakKeyAtALineEndAKeyReadAndTheEndAndNowhereElse)
             continue;
         }
         EXPECT_EQ(status, 255) << operation.name;
-        ASSERT_GE(backend.calls.size(), 4u) << operation.name;
-        EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 4, backend.calls.end()),
-                  (Texts{"discard typed keys", "discard output", "send:^C\r\n", "give back"}))
+        ASSERT_GE(backend.calls.size(), 3u) << operation.name;
+        EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 3, backend.calls.end()),
+                  (Texts{"discard typed keys", "send:^C\r\n", "give back"}))
             << operation.name;
     }
 }
@@ -549,9 +772,10 @@ TEST_F(Acting, AnyContinueDrawsTheDisplayAnewOnceBeforeTheNextRows)
             note_continue();
             key_waiting();
         }
-        write_rows();
-        write_rows();
-        EXPECT_EQ(sends(), (Texts{std::string(clear) + "\x1b[Hrow 1\r\n", "row 2\r\n", "\x1b[Hrow 1\r\n", "row 2\r\n"}))
+        write_rows("row 1 a", "row 2 a");
+        write_rows("row 1 b", "row 2 b");
+        EXPECT_EQ(sends(), (Texts{std::string(clear) + "\x1b[Hrow 1 a\r\n", "row 2 a\r\n", "\x1b[1;7Hb\x1b[3H\x1b" "7",
+                                  "\x1b[2;7Hb\x1b" "8"}))
             << continues;
         EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "take terminal"), continues) << continues;
     }
@@ -688,18 +912,47 @@ TEST_F(Acting, ANoteOfTheSameCauseOutranksAFailedWrite)
 
 TEST_F(Acting, TheBreakThrowsAwayWhatASlowOutputHoldsAndWaitsForItsCaretCOnlyAWhile)
 {
-    // (whether what the output holds can be thrown away (no noflsh), what
-    // comes of the "^C")
+    // Pressed while a row waits for an output that takes nothing. (whether
+    // what the output holds can be thrown away (no noflsh), what comes of
+    // the "^C", which stands at the cursor the row left)
     for (const bool discards : {true, false}) {
         SetUp();
         backend.output_takes_nothing = true;
         backend.output_discards = discards;
-        note(notes.break_key);
+        note_during_the_next_send([] { note(notes.break_key); });
+        console_write("row");
         EXPECT_EQ(status_of([] { console_end_line(); }), 255) << discards;
         EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 3, backend.calls.end()),
-                  (Texts{"discard output", discards ? "send:^C\r\n" : "stalled until the deadline", "give back"}))
+                  (Texts{"discard output", discards ? "send:\x1b[2H^C\r\n" : "stalled until the deadline", "give back"}))
             << discards;
     }
+}
+
+TEST_F(Acting, TheBreakKeyLeavesTheOutputAsItIsWhereItTookTheRows)
+{
+    // The rows it has taken are shown, or soon will be: only the system's
+    // own break throws them away.
+    write_rows("row 1 a", "row 2 a");
+    note(notes.break_key);
+    EXPECT_EQ(status_of([] { console_end_line(); }), 255);
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "discard output"), 0);
+}
+
+TEST_F(Acting, TheBreakKeysCaretCBetweenTheRowsStandsWhereTheCursorIs)
+{
+    // Noted while row 1 goes, acted on after it, with the terminal's cursor
+    // already below the rows: the "^C" goes where the clock display's
+    // cursor stands, at the start of row 2.
+    write_rows("row 1 a", "row 2 a");
+    console_goto(1, 1);
+    console_write("row 1 b");
+    note_during_the_next_send([] { note(notes.break_key); });
+    EXPECT_EQ(status_of([] { console_end_line(); }), 255);
+    EXPECT_EQ(sends(), (Texts{"\x1b[Hrow 1 a\r\n", "row 2 a\r\n", "\x1b[1;7Hb\x1b[3H\x1b" "7", "\x1b[2H^C\r\n"}));
+    const ScreenModel shown = screen_shown();
+    EXPECT_EQ(shown.line(1), "row 1 b");
+    EXPECT_EQ(shown.line(2), "^Cw 2 a");
+    EXPECT_EQ(std::make_pair(shown.column, shown.row), std::make_pair(1, 3));
 }
 
 TEST_F(Acting, ASecondBreakWhileTheCaretCWaitsEndsAtOnce)

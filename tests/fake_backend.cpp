@@ -122,7 +122,7 @@ Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadlin
 {
     meanwhile("send");
     if (noted_since_acting())
-        return {0, Sent::noted, 0};
+        return {0, Sent::noted, 0, backend.output_takes_nothing};
     if (backend.send_error != 0)
         return {0, Sent::failed, backend.send_error};
     if (backend.output_takes_nothing) {
@@ -133,14 +133,17 @@ Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadlin
         }
     }
     backend.calls.push_back("send:" + std::string(bytes));
-    return {bytes.size(), Sent::all, 0};
+    backend.sent += bytes;
+    const bool blocked = backend.blocked_sends > 0;
+    if (blocked)
+        --backend.blocked_sends;
+    return {bytes.size(), Sent::all, 0, blocked};
 }
 
 bool backend_discard_output()
 {
-    // Only what waits behind an output that takes nothing is thrown away.
     backend.calls.emplace_back("discard output");
-    if (!backend.output_takes_nothing || !backend.output_discards)
+    if (!backend.output_discards)
         return false;
     backend.output_takes_nothing = false;
     return true;
@@ -206,7 +209,7 @@ bool backend_note_may_follow_end_of_input()
 
 Deadline backend_deadline_in(int ms)
 {
-    return {static_cast<std::int64_t>(ms) * 1'000'000};
+    return {backend.now_ns + static_cast<std::int64_t>(ms) * 1'000'000};
 }
 
 bool backend_wait_until(Deadline)

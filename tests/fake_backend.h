@@ -42,10 +42,17 @@ struct FakeBackend {
     bool note_may_follow = false;
     // The output takes nothing: a send stalls where a key is typed and may
     // end it, or at its deadline (else it is taken, as once the terminal
-    // takes more). Whether it can be thrown away (no noflsh): then the
-    // terminal takes more.
+    // takes more). Whether what it holds can be thrown away (a terminal
+    // without noflsh): then it takes more.
     bool output_takes_nothing = false;
     bool output_discards = true;
+    // The platform's monotonic clock, which only a test moves on.
+    std::int64_t now_ns = 0;
+    // How many of the next sends find the output taking nothing for a
+    // while before it takes them all.
+    int blocked_sends = 0;
+    // Every byte sent, in order, however the calls are cleared.
+    std::string sent;
     // Runs at the start of every wait, send, key read and stop: where a test
     // notes what arrives then.
     std::function<void(const std::string& where)> meanwhile;

@@ -211,6 +211,8 @@ Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadlin
     }
     const int keyboard = key_ends ? STDIN_FILENO : -1;
     std::size_t sent = 0;
+    // Whether the terminal took nothing for a while during this send.
+    bool blocked = false;
     // Bounded, a send first waits for room: a write to a pipe that has room
     // takes a short line whole.
     if (limit != nullptr) {
@@ -225,6 +227,7 @@ Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadlin
             return {sent, Sent::noted, 0, stalled};
         if (queue_seen) {
             const WaitEnd drained = wait_for_queue(bytes.size() - sent, keyboard, limit);
+            blocked = blocked || stalled;
             if (drained == WaitEnd::noted)
                 return {sent, Sent::noted, 0, stalled};
             if (drained == WaitEnd::timed_out)
@@ -243,11 +246,11 @@ Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadlin
             stalled = false;
         } else if (n < 0 && errno == EINTR) {
             // A blocking write cut short before it wrote a byte had waited.
-            stalled = true;
+            stalled = blocked = true;
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // The terminal takes nothing now: wait until it takes more.
-            stalled = true;
+            stalled = blocked = true;
             switch (wait_ready_until(keyboard, rows, limit)) {
             case WaitEnd::noted:
                 return {sent, Sent::noted, 0, true};
@@ -265,14 +268,12 @@ Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadlin
         }
     }
     probe_queue();
-    return {sent, Sent::all, 0};
+    return {sent, Sent::all, 0, blocked};
 }
 
-// Only what waits behind a terminal that stopped taking the rows is stale:
-// the rows it has taken are shown, or soon will be.
 bool backend_discard_output()
 {
-    if (!stalled || !output_modes_read || (output_modes.c_lflag & NOFLSH))
+    if (!output_modes_read || (output_modes.c_lflag & NOFLSH))
         return false;
     stalled = false;
     return tcflush(STDOUT_FILENO, TCOFLUSH) == 0;
