@@ -38,9 +38,8 @@ Sent screen_send(const Deadline* deadline = nullptr);
 
 // At the end of the display: what the terminal still holds and has not
 // shown is thrown away where it allows it, and the last pass is drawn whole
-// in its place, so that the screen shows it at once however slowly the
-// output is read; on a cleared screen where the terminal took nothing of
-// the last rows while the key that ends the display waited.
+// in its place on a cleared screen, so that the screen shows it at once
+// however slowly the output is read.
 void screen_end();
 
 // Where the terminal took nothing of the last send: what it still holds is
@@ -65,3 +64,6 @@ void screen_mark_clear_due();
 // cuts or rejoins what it shows when its size changes. The first size is
 // no change.
 void screen_take_size(bool resize_noted);
+
+// The writer as at the program's start, for the tests.
+void screen_reset();

@@ -367,7 +367,8 @@ TEST_F(Screen, AtTheEndWhatTheTerminalStillHoldsIsThrownAwayAndTheLastPassDrawnW
         write_rows("row 1 b", "row 2 b");
         backend.calls.clear();
         console_finish(0);
-        const Texts drawn_anew{"discard output", "send:\x1b[Hrow 1 b\r\nrow 2 b\r\n", "give back"};
+        const Texts drawn_anew{"discard output", std::string("send:") + clear + "\x1b[Hrow 1 b\r\nrow 2 b\r\n",
+                               "give back"};
         const Texts left{"discard output", "give back"};
         EXPECT_EQ(backend.calls, discards ? drawn_anew : left) << discards;
     }

@@ -25,7 +25,7 @@ void reset_backend()
 {
     clear_notes();
     keys_discard();
-    screen_discard();
+    screen_reset();
     // The shared console's job in the foreground, the terminal taken afresh
     // and nothing due, as after a stop that does not happen.
     backend = FakeBackend{};

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyEventTable, testing::Values(
     EventCase{"emoji_low_surrogate", {true, 1, 0, 0, u'\xde00', 0}, one('?')}),
     [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
-// The pieces as text: "T:..." for text, "P:row,column", "C" for a clear.
+// The pieces as text: "T:..." for text, "P:row,column", "C" for a clear,
+// "S" and "R" for the cursor's save and restore.
 std::vector<std::string> pieces_of(std::string_view bytes)
 {
     std::vector<std::string> found;
@@ -92,6 +93,8 @@ std::vector<std::string> pieces_of(std::string_view bytes)
             found.push_back("P:" + std::to_string(piece.row) + "," + std::to_string(piece.column));
             break;
         case VtPiece::clear: found.push_back("C"); break;
+        case VtPiece::save: found.push_back("S"); break;
+        case VtPiece::restore: found.push_back("R"); break;
         }
     }
     return found;
@@ -104,6 +107,9 @@ TEST(VtPieces, TheScreenWritersSequencesAndTheTextBetweenThem)
               (std::vector<std::string>{"P:1,1", "T:It is now 10:15:41.31 normal time\r\n"}));
     EXPECT_EQ(pieces_of("a\x1b[10;40Hb"), (std::vector<std::string>{"T:a", "P:10,40", "T:b"}));
     EXPECT_EQ(pieces_of("^C\r\n"), (std::vector<std::string>{"T:^C\r\n"}));
+    // Only the cells that changed, and back below the rows.
+    EXPECT_EQ(pieces_of("\x1b[1;21H2\x1b[3H\x1b" "7"), (std::vector<std::string>{"P:1,21", "T:2", "P:3,1", "S"}));
+    EXPECT_EQ(pieces_of("\x1b[1;18H2.0\x1b" "8"), (std::vector<std::string>{"P:1,18", "T:2.0", "R"}));
 }
 
 TEST(VtPieces, AnythingElseIsTextAndNeverReadPastTheEnd)
@@ -112,6 +118,7 @@ TEST(VtPieces, AnythingElseIsTextAndNeverReadPastTheEnd)
     EXPECT_EQ(pieces_of("x\x1b["), (std::vector<std::string>{"T:x", "T:\x1b["}));
     EXPECT_EQ(pieces_of("\x1b[5;"), (std::vector<std::string>{"T:\x1b[5;"}));
     EXPECT_EQ(pieces_of("\x1b"), (std::vector<std::string>{"T:\x1b"}));
+    EXPECT_EQ(pieces_of("\x1b" "9"), (std::vector<std::string>{"T:\x1b" "9"}));
 }
 
 TEST(TimerChoice, ThePeriodIsRaisedOnlyWithoutAHighResolutionTimerAndLoweredOnceWhereRaised)

@@ -40,6 +40,9 @@ DWORD write_all(std::string_view bytes)
     return 0;
 }
 
+// The cursor's saved place, from the window's top left.
+COORD saved_place{0, 0};
+
 // The few sequences of the screen writer, carried out with the console API.
 DWORD send_through_the_api(std::string_view bytes)
 {
@@ -57,6 +60,16 @@ DWORD send_through_the_api(std::string_view bytes)
                 SetConsoleCursorPosition(output_handle(),
                                          {static_cast<SHORT>(info.srWindow.Left + piece.column - 1),
                                           static_cast<SHORT>(info.srWindow.Top + piece.row - 1)});
+            break;
+        case VtPiece::save:
+            if (window(info))
+                saved_place = {static_cast<SHORT>(info.dwCursorPosition.X - info.srWindow.Left),
+                               static_cast<SHORT>(info.dwCursorPosition.Y - info.srWindow.Top)};
+            break;
+        case VtPiece::restore:
+            if (window(info))
+                SetConsoleCursorPosition(output_handle(), {static_cast<SHORT>(info.srWindow.Left + saved_place.X),
+                                                           static_cast<SHORT>(info.srWindow.Top + saved_place.Y)});
             break;
         case VtPiece::clear:
             if (window(info)) {

@@ -15,6 +15,10 @@ int number_at(std::string_view bytes, std::size_t& at)
 
 std::size_t next_vt_piece(std::string_view bytes, VtPiece& piece)
 {
+    if (bytes.size() >= 2 && bytes[0] == '\x1b' && (bytes[1] == '7' || bytes[1] == '8')) {
+        piece = {bytes[1] == '7' ? VtPiece::save : VtPiece::restore, {}, 0, 0};
+        return 2;
+    }
     if (bytes.size() >= 3 && bytes[0] == '\x1b' && bytes[1] == '[') {
         std::size_t at = 2;
         const int first = number_at(bytes, at);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 struct VtPiece {
-    enum Kind { text, position, clear } kind;
+    enum Kind { text, position, clear, save, restore } kind;
     std::string_view bytes; // the text, for a text piece
     int row;                // from 1, for a position
     int column;

@@ -15,6 +15,7 @@ from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW
 from harness.processes import wait_until_writes_stand_still
 from harness.pty_run import PtyTest
 from harness.wine import KEY_A, WineTest, console_host
+from harness.screen import at_rest
 
 # What differs under wine. Its console draws the screen its own way:
 # only on POSIX does the pane show exactly what the program wrote, the
@@ -93,7 +94,7 @@ class BreakKeyOnAPseudoTerminal(PtyTest):
             run = self.start_display()
             run.stop()
             run.wait_until_read()
-            if not run.written().endswith(b"starship time\r\n"):
+            if not at_rest(run.written()):
                 os.kill(run.process.pid, signal.SIGCONT)
                 run.close()
                 continue  # stopped between the two rows: try again

@@ -23,6 +23,7 @@ from harness.poll import poll, scaled
 from harness.processes import end_processes, identity, process_gone, wait_for_process_below
 from harness.program import PROGRAM, runs_the_program
 from harness.pseudo_terminal import PseudoTerminal
+from harness.screen import PassCount, at_rest
 
 SHIM = os.environ.get("STARSHIP_PRELOAD_SHIM")
 
@@ -90,7 +91,8 @@ class HangUpsOnAPseudoTerminal(unittest.TestCase):
     def start_display(self):
         self.run.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
         self.run.type(b"x")
-        self.run.wait_for_output(lambda out: out.count(b"starship time") >= 3, what="passes")
+        passes = PassCount()
+        self.run.wait_for_output(lambda out: passes(out) >= 3, what="passes")
 
     def status(self):
         return self.run.process.wait(scaled(10))
@@ -118,7 +120,7 @@ class HangUpsOnAPseudoTerminal(unittest.TestCase):
         self.spawn(["env", "LD_PRELOAD=" + SHIM, "STARSHIP_SHIM=pause-after-rows", "ASAN_OPTIONS=" + asan, PROGRAM],
                    ignore_hangups=True)
         self.start_display()
-        self.run.wait_for_output(lambda out: out.endswith(b"starship time\r\n"), what="the end of a pass")
+        self.run.wait_for_output(at_rest, what="the end of a pass")
         self.run.hang_up()
         self.assertEqual(self.status(), 1)
         self.assertEqual(self.errors_written(), b"starship-clock: cannot write to the terminal: Input/output error\n")
@@ -174,7 +176,8 @@ class HangUpsOnAPseudoTerminal(unittest.TestCase):
 
         poll(lambda: read_screen().endswith(BANNER_BYTES), "the banner on the rows' terminal")
         self.run.type(b"x")
-        poll(lambda: read_screen().count(b"starship time") >= 3, "passes on the rows' terminal")
+        passes = PassCount()
+        poll(lambda: passes(bytes(read_screen())) >= 3, "passes on the rows' terminal")
         self.run.hang_up()
         self.assertTrue(process_gone(self.run.process.pid, 5), "still drawing after its keyboard went away")
         self.assertEqual(self.status(), 0)

@@ -21,6 +21,7 @@ from harness.program import PROGRAM, runs_the_program
 from harness.pseudo_terminal import PseudoTerminal
 from harness.pty_run import PtyTest
 from harness.shell import Shell, ShellTest
+from harness.screen import PassCount
 
 
 class CtrlZAndFg(ShellTest):
@@ -91,7 +92,7 @@ class ThroughAStop(PtyTest):
         run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
         pid = self.job_pid(run)
         run.type(b"x")
-        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        run.wait_for_passes(2)
         os.kill(pid, signal.SIGSTOP)
         run.wait_for_output(lambda out: b"Stopped" in out and out.endswith(b"$ "), what="the notice and the prompt")
         run.type(b"stty -onlcr\n")
@@ -125,7 +126,8 @@ class ThroughAStop(PtyTest):
                 self.addCleanup(terminal.close)
                 terminal.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner")
                 terminal.type(b"x")
-                terminal.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+                passes = PassCount()
+                terminal.wait_for_output(lambda out: passes(out) >= 2, what="passes")
                 pid = wait_for_process_below(terminal.process.pid, runs_the_program, "the program to start")
                 for _ in range(8):
                     os.kill(pid, signal.SIGTSTP)
@@ -133,8 +135,8 @@ class ThroughAStop(PtyTest):
                 for _ in range(5):
                     time.sleep(0.05)
                     self.assertNotEqual(process_state(pid), "T", "stopped by a stop a continue had followed")
-                shown = len(terminal.written())
-                terminal.wait_for_output(lambda out: out.count(b"starship time", shown) >= 2, what="passes going on")
+                shown = passes(terminal.written())
+                terminal.wait_for_output(lambda out: passes(out) >= shown + 2, what="passes going on")
                 terminal.type(b"q")
                 self.assertEqual(terminal.process.wait(scaled(10)), 0)
                 terminal.close()

@@ -15,6 +15,7 @@ from harness.launchers import LAUNCHER
 from harness.output import BANNER_BYTES, split_passes
 from harness.pty_run import PtyRun
 from harness.wine import WineRun, display_runs_on
+from harness.screen import PassCount
 
 JOINED = [
     ("heart with the emoji selector", "\u2764\ufe0f"),
@@ -42,7 +43,8 @@ class OnAPseudoTerminal:
 
     def runs_on(self):
         # Ended by a leftover code point, the display would stop after one pass.
-        self.run.wait_for_output(lambda out: out.count(b"starship time") >= 20 or self.run.process.poll() is not None,
+        passes = PassCount()
+        self.run.wait_for_output(lambda out: passes(out) >= 20 or self.run.process.poll() is not None,
                                  what="passes")
         return self.run.process.poll() is None
 

@@ -73,7 +73,10 @@ class BreakInAPipeline(LauncherTest):
                     self.wait_written(pid, lambda written: written == len(BANNER_BYTES), "the banner")
                     if place == "display":
                         run.terminal.send("x")
-                        self.wait_written(pid, lambda written: written > len(BANNER_BYTES + CLEAR) + 3 * 75, "passes")
+                        # The first pass whole, and two more of a changed
+                        # cell or more each.
+                        self.wait_written(pid, lambda written: written >= len(BANNER_BYTES + CLEAR) + 75 + 2 * 10,
+                                          "passes")
                 if held:
                     readers = [child for child in children(run.pid()) if child != pid]
                     os.kill(pid, signal.SIGSTOP)

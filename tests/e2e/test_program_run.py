@@ -15,6 +15,7 @@ from harness.launchers import LAUNCHER, LauncherTest
 from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, fields, split_passes
 from harness.poll import stays
 from harness.pty_run import PtyRun, PtyTest
+from harness.screen import PassCount
 
 # What differs under wine: its console draws the screen its own way, so
 # the cursor is where the program left it only on POSIX; and the runs on
@@ -154,7 +155,8 @@ class KeysOnAPseudoTerminal(PtyTest):
                 run.type(key)
                 if left is None:
                     # A start key that also ended the display would stop it after one pass.
-                    run.wait_for_output(lambda out: out.count(b"starship time") >= 20 or run.process.poll() is not None,
+                    passes = PassCount()
+                    run.wait_for_output(lambda out: passes(out) >= 20 or run.process.poll() is not None,
                                         what="passes")
                     self.assertIsNone(run.process.poll(), "the start key also ended the display")
                     end_with_a_key(self, run, b"q")
@@ -171,7 +173,7 @@ class KeysOnAPseudoTerminal(PtyTest):
         with self.subTest("start key typed before the program starts"):
             run = PtyRun(typed_ahead=b"x")
             self.addCleanup(run.close)
-            run.wait_for_output(lambda out: out.count(b"starship time") >= 3, what="the display")
+            run.wait_for_passes(3, what="the display")
             end_with_a_key(self, run, b"q")
         # Taken again when continued; three times, as the key test could
         # come first by luck.

@@ -79,7 +79,7 @@ class SignalBeforeAWait(PtyTest):
         poll(lambda: not run.modes_now()[3] & DISPLAY_OFF, "the display's modes taken again after the continue",
              timeout=5)
         run.type(b"x")
-        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        run.wait_for_passes(2)
         end_with_a_key(self, run, b"q")
 
 

@@ -20,6 +20,7 @@ from harness.poll import poll
 from harness.processes import process_gone, process_state, wait_for_state, wait_until_writes_stand_still
 from harness.program import PROGRAM
 from harness.pty_run import PtyRun, PtyTest
+from harness.screen import PassCount, passes_in
 
 # However long the output would take: ended within this, or never.
 ENDS_WITHIN = 5.0
@@ -42,10 +43,11 @@ def modes_but_noflsh(run):
 
 class Drain:
     """Reads whatever an output gives, in a thread of its own, until told to
-    stop reading; counts the bytes."""
+    stop reading; keeps the bytes."""
 
     def __init__(self, test, read):
         self.read = read
+        self.output = bytearray()
         self.count = 0
         self.going = threading.Event()
         self.going.set()
@@ -62,10 +64,12 @@ class Drain:
                 return
             if not chunk:
                 return
+            self.output += chunk
             self.count += len(chunk)
 
     def passes(self, count):
-        poll(lambda: self.count > count * 75, "%d passes read" % count)
+        passes = PassCount()
+        poll(lambda: passes(bytes(self.output)) >= count, "%d passes read" % count)
 
 
 class OnAStalledTerminal(PtyTest):
@@ -122,9 +126,8 @@ class OnAStalledTerminal(PtyTest):
         run = self.start_display(nonblocking=True)
         for _ in range(3):
             run.stall_reader()
-            passes = len(run.written()) // 75
             run.go_on_reading()
-            run.wait_for_output(lambda out: len(out) // 75 > passes + 5, what="passes after the stall")
+            run.wait_for_passes(5, what="passes after the stall")
         end_with_a_key(self, run, b"q")
         run.wait_until_read()
         self.assertGreater(len(split_passes(run.written())), 10)
@@ -165,7 +168,7 @@ class OnAStalledTerminal(PtyTest):
         run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
         pid = self.job_pid(run)
         run.type(b"x")
-        run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+        run.wait_for_passes(2)
         run.pause_reading()
         wait_until_writes_stand_still(pid)
         run.type(b"\x1a")
@@ -191,7 +194,7 @@ class OnAStalledTerminal(PtyTest):
         def drawn_anew(out):
             if process_state(pid) in (None, "Z"):
                 raise AssertionError("the program ended after the continue: %r" % out[-300:])
-            return out.count(CLEAR) > clears and out.rsplit(CLEAR, 1)[1].count(b"starship time") > 5
+            return out.count(CLEAR) > clears and passes_in(out.rsplit(CLEAR, 1)[1]) > 5
 
         run.go_on_reading()
         run.wait_for_output(drawn_anew, what="the display drawn anew after the continue")

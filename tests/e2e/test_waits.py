@@ -9,7 +9,7 @@ import unittest
 
 from harness.ending import end_with_a_key
 from harness.output import NORMAL_ROW
-from harness.processes import bytes_written, process_state
+from harness.processes import process_state, writes_made
 from harness.program import PROGRAM
 from harness.program_run import TerminalTest
 
@@ -36,14 +36,12 @@ CASES = [
 ]
 
 
-PASS_BYTES = 75  # the cursor home, the two rows and their line ends
-
-
 def passes_a_second(pid):
-    """Passes a second over a second, from the bytes the process writes."""
-    start, before = time.monotonic(), bytes_written(pid)
+    """Passes a second over a second, from the writes the process makes:
+    one a pass, or two where both rows change."""
+    start, before = time.monotonic(), writes_made(pid)
     time.sleep(1)
-    return (bytes_written(pid) - before) / (time.monotonic() - start) / PASS_BYTES
+    return (writes_made(pid) - before) / (time.monotonic() - start)
 
 
 def asleep_share(pid, samples=100):

@@ -72,7 +72,7 @@ class OutputOnAPseudoTerminal(PtyTest):
         with tempfile.TemporaryFile() as errors:
             run = self.start(stderr=errors, preexec=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
             run.type(b"x")
-            run.wait_for_output(lambda out: out.count(b"starship time") >= 2, what="passes")
+            run.wait_for_passes(2)
             run.hang_up()
             self.assertTrue(process_gone(run.process.pid, 1.0), "still running a second later")
             self.assertEqual(run.wait(), 1)

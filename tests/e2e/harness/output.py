@@ -2,6 +2,8 @@
 shows them, and the exact bytes of a whole run."""
 import re
 
+from harness.screen import Screen
+
 NORMAL_ROW = re.compile(r"^It is now (\d\d):(\d\d):(\d\d)\.(\d\d) normal time$")
 STARSHIP_ROW = re.compile(r"^It is now (\d\d):(\d\d):(\d\d)\.(\d\d) starship time$")
 BANNER = [" Kelvoran from Quorbel!", " Ardoline: Author, Founder, Main Kid", " Pelkrun: Distrubutor, Tester"]
@@ -43,25 +45,36 @@ def banner_bytes(line_end=b"\r\n"):
 
 
 def pass_pattern(line_end, cleared=False):
+    """A pass drawn whole, as the first pass after a clear draws it."""
     row = rb"(It is now \d\d:\d\d:\d\d\.\d\d %s time)" + re.escape(line_end)
     start = rb"(?:\x1b\[H\x1b\[2J)?\x1b\[H" if cleared else rb"\x1b\[H"
     return re.compile(start + row % rb"normal" + row % rb"starship")
 
 
-def split_passes(output, line_end=b"\r\n", cleared=False):
+def split_passes(output, line_end=b"\r\n", cleared=False, columns=80, rows=25):
     """The passes of a whole run's output, which must be the banner, the
-    clear and nothing but whole passes after it; each row ends with
-    line_end, as the terminal shows it. cleared: a pass may begin with a
-    clear of its own, the display drawn anew."""
+    clear and then nothing but what draws the clock rows in place: the
+    screen's first three rows each time a pass (or its row 2) has been
+    drawn and the cursor stands below the rows again, each checked to be
+    both rows alone. Each line of the banner ends with line_end, as the
+    terminal shows it. cleared: the display may be cleared and drawn anew
+    on the way."""
     banner = banner_bytes(line_end)
     assert output.startswith(banner + CLEAR), output[:200]
-    rest = output[len(banner + CLEAR):]
-    pattern = pass_pattern(line_end, cleared)
-    passes = []
-    at = 0
-    while at < len(rest):
-        match = pattern.match(rest, at)
-        assert match, "torn output at byte %d: %r" % (at, rest[at:at + 80])
-        passes.append(match)
-        at = match.end()
-    return passes
+    display = output[len(banner):]
+    # (At the end the last pass is drawn anew on a cleared screen, where the
+    # terminal threw away what it held.)
+    last = re.search(re.escape(CLEAR) + pass_pattern(line_end).pattern + rb"\Z", display)
+    if not cleared:
+        assert display.count(CLEAR) == 1 + bool(last and last.start()), "cleared again: %r" % display[:200]
+    screen = Screen(columns, rows)
+    screen.feed(display)
+    for lines in screen.rests:
+        assert rows_alone(lines + [""]), lines
+    assert (screen.column, screen.row) == (1, 3), "the cursor at column %d, row %d" % (screen.column, screen.row)
+    return screen.rests
+
+
+def whole_passes(output):
+    """How many passes of the output were drawn whole."""
+    return len(pass_pattern(b"\r\n", cleared=True).findall(output))

@@ -74,6 +74,15 @@ def bytes_written(pid):
     raise AssertionError("no wchar in /proc/PID/io")
 
 
+def writes_made(pid):
+    """The write(2) calls the process has made so far (Linux's /proc)."""
+    with open("/proc/%d/io" % pid) as io:
+        for line in io:
+            if line.startswith("syscw:"):
+                return int(line.split()[1])
+    raise AssertionError("no syscw in /proc/PID/io")
+
+
 def wait_until_still(measure, what, quiet=0.5, timeout=60.0, every=0.05):
     """Back once measure() has given the same value for quiet seconds."""
     seen = {"value": object(), "since": time.monotonic()}

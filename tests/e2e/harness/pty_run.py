@@ -12,6 +12,7 @@ from harness.processes import (end_processes, identity, wait_for_process_below, 
                                wait_until_writes_stand_still)
 from harness.program import PROGRAM, runs_the_program
 from harness.pseudo_terminal import PseudoTerminal
+from harness.screen import PassCount
 from harness.waiting_input import waiting_input
 
 
@@ -26,6 +27,14 @@ class PtyRun(PseudoTerminal):
         fail with EAGAIN when the terminal is non-blocking)."""
         self.pause_reading()
         wait_until_writes_stand_still(self.process.pid, timeout)
+
+    def wait_for_passes(self, count, timeout=10.0, what="passes"):
+        """Back once count more passes have been shown since the last call
+        (since the start, the first time)."""
+        if not hasattr(self, "passes"):
+            self.passes = PassCount()
+        target = self.passes(self.written()) + count
+        self.wait_for_output(lambda out: self.passes(out) >= target, timeout, what)
 
     def stop(self):
         """SIGSTOP, and back once the program is really stopped."""
@@ -82,5 +91,5 @@ class PtyTest(unittest.TestCase):
         """A run past its start key, a few passes shown."""
         run = self.start(**options)
         run.type(b"x")
-        run.wait_for_output(lambda out: out.count(b"starship time") >= passes, what="passes")
+        run.wait_for_passes(passes)
         return run
