@@ -19,11 +19,36 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from harness.pseudo_terminal import PseudoTerminal  # noqa: E402
+from harness.screen import Screen  # noqa: E402
+from harness.tmux import Terminal  # noqa: E402
+
+
+class StarshipSteps:
+    """Where in a run's growing output the starship row stepped: once every
+    100 passes, exactly, which counts the passes however few bytes a pass
+    sends. Read where each pass leaves the cursor below the rows. (Wine's
+    console sends sequences of its own: passed over.)"""
+
+    def __init__(self):
+        self.screen = Screen(strict=False)
+        self.rests = 0
+        self.steps = []  # the offset in the output of each step
+        self.row = None
+
+    def __call__(self, output):
+        self.screen.feed(output[self.screen.fed:])
+        for lines, offset in list(zip(self.screen.rests, self.screen.rest_offsets))[self.rests:]:
+            if lines[1].endswith("starship time") and lines[1] != self.row:
+                if self.row is not None:
+                    self.steps.append(offset)
+                self.row = lines[1]
+        self.rests = len(self.screen.rests)
+        return len(self.steps)
+
 
 # Wine's console adds bytes of its own around each line (a carriage return,
-# cursor hiding): the ends are found past them.
+# cursor hiding): the banner's end is found past them.
 BANNER_END = b"Distrubutor, Tester"
-PASS_END = b"starship time"
 
 
 class Pty(PseudoTerminal):
@@ -76,7 +101,8 @@ def run_program(program, passes):
     run = Pty(program)
     run.wait_for(lambda out: BANNER_END in out)
     run.type(b"x")
-    run.wait_for(lambda out: out.count(PASS_END) >= passes)
+    steps = StarshipSteps()
+    run.wait_for(lambda out: steps(out) >= max(passes // 100, 2))
     peak = peak_resident_kib(run.process.pid)
     # The last row has just arrived, so the key test has just been made:
     # press at a random point of the pass instead.
@@ -89,10 +115,6 @@ def run_program(program, passes):
     output = run.written()
     if run.process.returncode != 0:
         raise SystemExit("bench: the program ended with %d" % run.process.returncode)
-    display = output[output.index(BANNER_END) + len(BANNER_END):]
-    display = display[display.index(b"\n") + 1:]
-    ends = [match.end() for match in re.finditer(re.escape(PASS_END) + rb"[^\n]*\n", display)]
-    offset = len(output) - len(display)
 
     def time_of(byte):  # when the byte at this offset reached the terminal
         for when, size in run.marks:
@@ -100,15 +122,19 @@ def run_program(program, passes):
                 return when
         return run.marks[-1][0]
 
-    first, last = 10, len(ends) - 1  # skip the first passes while things settle
-    period = (time_of(offset + ends[last]) - time_of(offset + ends[first])) / (last - first)
-    whole_passes = display[len(b"\x1b[H\x1b[2J"):ends[-1]]
+    # From the starship row's first step (pass 100) to its last.
+    first, last = steps.steps[0], steps.steps[-1]
+    measured = 100 * (len(steps.steps) - 1)
+    period = (time_of(last) - time_of(first)) / measured
     return {
-        "passes": len(ends),
+        "passes": measured,
+        # (The run's own passes, for its CPU time: up to the last step and
+        # the one of the key.)
+        "run_passes": 100 * len(steps.steps) + 1,
         "period_us": period * 1e6,
         "cpu_s": usage.ru_utime + usage.ru_stime,
         "user_s": usage.ru_utime,
-        "bytes_per_pass": len(whole_passes) / len(ends),
+        "bytes_per_pass": (last - first) / measured,
         "key_to_exit_ms": key_to_exit * 1e3,
         "max_rss_kib": peak,
     }
@@ -120,7 +146,8 @@ def strace_calls(program, passes):
         run = Pty(["strace", "-f", "-c", "-o", log.name, *program])
         run.wait_for(lambda out: BANNER_END in out)
         run.type(b"x")
-        run.wait_for(lambda out: out.count(PASS_END) >= passes)
+        steps = StarshipSteps()
+        run.wait_for(lambda out: steps(out) >= passes // 100 if passes > 1 else out.endswith(b"starship time\r\n"))
         run.type(b"q")
         run.wait4()
         run.close()
@@ -151,6 +178,39 @@ def bare_period(bare_waits, passes):
     if process.returncode != 0:
         raise SystemExit("bench: the bare waits ended with %d" % process.returncode)
     return float(output.split()[0]), (usage.ru_utime + usage.ru_stime) / passes * 1e6
+
+
+def cpu_seconds(pid):
+    """The time a process has run on a processor, to the nanosecond."""
+    with open("/proc/%d/schedstat" % pid) as schedstat:
+        return int(schedstat.read().split()[0]) / 1e9
+
+
+def tmux_cpu(program, seconds):
+    """CPU seconds of the tmux server that shows the display, over seconds
+    of it, and of tmux alone showing a shell that waits, over as long."""
+    def measure(command, start):
+        terminal = Terminal(command)
+        try:
+            server = int(terminal.tmux("display-message", "-p", "#{pid}").strip())
+            start(terminal)
+            time.sleep(1)
+            before = cpu_seconds(server)
+            time.sleep(seconds)
+            return cpu_seconds(server) - before
+        finally:
+            terminal.close()
+
+    def start_display(terminal):
+        deadline = time.monotonic() + 60
+        while not any("Distrubutor" in line for line in terminal.screen()):
+            if time.monotonic() > deadline:
+                raise SystemExit("bench: no banner in tmux")
+            time.sleep(0.05)
+        terminal.send("x")
+
+    command = " ".join("'%s'" % part for part in program)
+    return measure(command, start_display), measure("sleep %d" % (seconds + 30), lambda terminal: None)
 
 
 def run_peer(seconds):
@@ -187,7 +247,7 @@ def measure(build, passes):
     """The rows of one build's column."""
     bare, bare_cpu = bare_period(build.bare_waits, passes)
     ours = run_program(build.program, passes)
-    wall = ours["passes"] * ours["period_us"] / 1e6
+    wall = ours["run_passes"] * ours["period_us"] / 1e6
     # A key lands at a random point of a pass: take several.
     exits = sorted(run_program(build.program, 30)["key_to_exit_ms"] for _ in range(7))
     calls = calls_per_pass(build.program, passes) if shutil.which("strace") and not build.windows else None
@@ -197,8 +257,8 @@ def measure(build, passes):
         ("pass period", "%.1f us" % ours["period_us"]),
         ("bare waits, same run", "%.1f us" % bare),
         ("period / bare waits", "%.4f (%+.2f%%)" % (ours["period_us"] / bare, (ours["period_us"] / bare - 1) * 100)),
-        ("CPU per pass", "%.1f us (user %.1f us)" % (ours["cpu_s"] / ours["passes"] * 1e6,
-                                                     ours["user_s"] / ours["passes"] * 1e6)),
+        ("CPU per pass", "%.1f us (user %.1f us)" % (ours["cpu_s"] / ours["run_passes"] * 1e6,
+                                                     ours["user_s"] / ours["run_passes"] * 1e6)),
         ("CPU share of one core", "%.3f%%" % cpu_share),
         ("  bare waits alone", "%.1f us a pass, %.3f%% of a core" % (bare_cpu, bare_cpu / bare * 100)),
     ]
@@ -209,6 +269,12 @@ def measure(build, passes):
         if calls:
             rows.append(("  of which", ", ".join("%s %.2f" % item for item in sorted(calls.items(),
                                                                                    key=lambda item: -item[1]))))
+    if not build.windows and shutil.which("tmux"):
+        seconds = 10
+        shown, idle = tmux_cpu(build.program, seconds)
+        passes_shown = seconds / (ours["period_us"] / 1e6)
+        rows.append(("tmux showing it, CPU per pass", "%.1f us (%.3f%% of a core; idle %.3f%%)" % (
+            (shown - idle) / passes_shown * 1e6, shown / seconds * 100, idle / seconds * 100)))
     rows += [
         ("bytes to the terminal per pass", "%.1f" % ours["bytes_per_pass"]),
         ("key press to exit, 7 presses", "min %.1f, median %.1f, max %.1f ms" % (exits[0], exits[3], exits[-1])),

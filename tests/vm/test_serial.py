@@ -6,13 +6,13 @@ import re
 import unittest
 
 import vm_path  # noqa: F401
-from harness.output import CLEAR, split_passes  # noqa: E402
+from harness.output import CLEAR, display_passes, split_passes  # noqa: E402
 from machine import Machine  # noqa: E402
 from serial_shell import BANNER_BYTES, MODES, PROMPT, SerialShell  # noqa: E402
 
-# A pass, whole or cut after its first row.
-PASS = rb"\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time\r\nIt is now \d\d:\d\d:\d\d\.\d\d starship time\r\n"
-HALF_PASS = rb"\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time\r\n"
+# Where a pass leaves the cursor below the rows: after a whole pass, or
+# after the cells that changed.
+PASS_END = rb"(?:starship time\r\n|\x1b[78])"
 
 
 class OnTheSerialLine(unittest.TestCase):
@@ -33,7 +33,7 @@ class OnTheSerialLine(unittest.TestCase):
         return banner
 
     def wait_for_passes(self, since, count):
-        self.shell.wait_for(rb"(?:.*?starship time\r\n){%d}" % count, since, what="%d passes" % count)
+        self.shell.wait_for(rb"(?:.*?%s){%d}" % (PASS_END, count), since, what="%d passes" % count)
 
     def assertStatus(self, since, status):
         self.assertEqual(self.shell.status(since), (status, True))
@@ -53,8 +53,13 @@ class OnTheSerialLine(unittest.TestCase):
         self.shell.send(b"\x03")
         found = self.shell.wait_for(rb"(.*?)" + PROMPT + rb"$", banner, what="the prompt after the break")
         output = found.group(1)
+        # Passes, then "^C" where the cursor stands: below the rows, or
+        # after row 1 (the start of row 2, after a whole row 1 or a move),
+        # with a move of its own where what was sent before was cut short.
+        caret_c = re.search(rb"(?:\x1b\[[23]H)?\^C\r\n\Z", output)
+        self.assertTrue(caret_c, output[-200:])
         self.assertTrue(output.startswith(BANNER_BYTES + CLEAR), output[:200])
-        self.assertRegex(output[len(BANNER_BYTES + CLEAR):], rb"^(?:%s)+(?:%s)?\^C\r\n$" % (PASS, HALF_PASS))
+        self.assertGreater(len(split_passes(output[:caret_c.start()], at_rest=False)), 3)
         self.assertStatus(banner, 255)
 
     def test_ctrl_c_at_the_banner_writes_caret_c_there(self):
@@ -81,7 +86,7 @@ class OnTheSerialLine(unittest.TestCase):
         self.wait_for_passes(at + resumed.end(), 3)
         self.shell.send(b"q")
         found = self.shell.wait_for(rb"(.*?)" + PROMPT + rb"q", at + resumed.end(), what="the key left for the shell")
-        self.assertRegex(found.group(1), rb"^(?:%s)+$" % PASS)
+        self.assertGreater(len(display_passes(CLEAR + found.group(1))), 3)
         self.shell.send(b"\x7f")
         self.assertStatus(at, 0)
 

@@ -51,17 +51,14 @@ def pass_pattern(line_end, cleared=False):
     return re.compile(start + row % rb"normal" + row % rb"starship")
 
 
-def split_passes(output, line_end=b"\r\n", cleared=False, columns=80, rows=25):
-    """The passes of a whole run's output, which must be the banner, the
-    clear and then nothing but what draws the clock rows in place: the
-    screen's first three rows each time a pass (or its row 2) has been
-    drawn and the cursor stands below the rows again, each checked to be
-    both rows alone. Each line of the banner ends with line_end, as the
-    terminal shows it. cleared: the display may be cleared and drawn anew
-    on the way."""
-    banner = banner_bytes(line_end)
-    assert output.startswith(banner + CLEAR), output[:200]
-    display = output[len(banner):]
+def display_passes(display, line_end=b"\r\n", cleared=False, at_rest=True, columns=80, rows=25):
+    """The passes of a display's output, from its clear on, which must be
+    nothing but what draws the clock rows in place: the screen's first three
+    rows each time a pass (or its row 2) has been drawn and the cursor
+    stands below the rows again, each checked to be both rows alone.
+    cleared: the display may be cleared and drawn anew on the way. at_rest:
+    the output ends with the cursor below the rows."""
+    assert display.startswith(CLEAR), display[:200]
     # (At the end the last pass is drawn anew on a cleared screen, where the
     # terminal threw away what it held.)
     last = re.search(re.escape(CLEAR) + pass_pattern(line_end).pattern + rb"\Z", display)
@@ -71,8 +68,18 @@ def split_passes(output, line_end=b"\r\n", cleared=False, columns=80, rows=25):
     screen.feed(display)
     for lines in screen.rests:
         assert rows_alone(lines + [""]), lines
-    assert (screen.column, screen.row) == (1, 3), "the cursor at column %d, row %d" % (screen.column, screen.row)
+    if at_rest:
+        assert (screen.column, screen.row) == (1, 3), "the cursor at column %d, row %d" % (screen.column, screen.row)
     return screen.rests
+
+
+def split_passes(output, line_end=b"\r\n", cleared=False, **options):
+    """The passes of a whole run's output, which must be the banner (each
+    of its lines ending with line_end, as the terminal shows it), then the
+    display (display_passes, with options)."""
+    banner = banner_bytes(line_end)
+    assert output.startswith(banner + CLEAR), output[:200]
+    return display_passes(output[len(banner):], line_end, cleared, **options)
 
 
 def whole_passes(output):

@@ -67,15 +67,16 @@ class Screen:
         for byte in data:
             self.fed += 1
             character = bytes([byte])
+            if self.pending and byte == 0x1b:
+                self.pending = character  # a sequence cut short: a new one begins
+                continue
             if self.pending:
                 self.pending += character
                 if self.pending[1:2] == b"[":
                     ended = len(self.pending) > 2 and not 0x30 <= byte <= 0x3f
                 else:
-                    ended = len(self.pending) == 2 and self.pending != b"\x1b\x1b"
-                if self.pending == b"\x1b\x1b":
-                    self.pending = b"\x1b"  # an escape begun again
-                elif ended:
+                    ended = len(self.pending) == 2
+                if ended:
                     pending, self.pending = self.pending, b""
                     self.sequence(pending)
                     self.note_rest()
