@@ -80,9 +80,10 @@ echo "lintian: ${report:-nothing}"
 standards=$(sed -n 's/^Standards-Version: //p' "$debian/control")
 bad=$(grep -v -x -E 'I: starship-clock source: debian-watch-file-is-missing|P: starship-clock source: no-homepage-field' \
         <<<"$report" | grep -v '^$' || true)
-if [[ $bad =~ ^W:\ starship-clock\ source:\ newer-standards-version\ $standards\ \(current\ is\ ([0-9.]+)\)$ ]] &&
-   dpkg --compare-versions "${BASH_REMATCH[1]}" lt "$standards"; then
-  bad=
+newer="W: starship-clock source: newer-standards-version $standards (current is"
+known=$(grep -F "$newer " <<<"$bad" | sed 's/.*(current is \([0-9.]*\))$/\1/' || true)
+if [ -n "$known" ] && dpkg --compare-versions "$known" lt "$standards"; then
+  bad=$(grep -v -x -F "$newer $known)" <<<"$bad" || true)
 fi
 [ -z "$bad" ] || { echo "lintian is not clean:"; echo "$bad"; exit 1; }
 echo "the source package clean"
