@@ -69,21 +69,19 @@ grep -q -x "Version: $version-1" <<<"$fields" || fail "not version $version-1"
 grep -q -x 'Section: utils' <<<"$fields" || fail "not in section utils"
 grep -q -x -F "Maintainer: $maintainer" <<<"$fields" || fail "not debian/control's maintainer"
 grep -q '^Depends: .*libc6' <<<"$fields" || fail "no dependency on the C library"
-"$(dirname "$0")/check_hardening.sh" "$out/unpacked/usr/bin/starship-clock" "$tree/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/compile_commands.json"
+# Hardened by Debian's flags, as debhelper hands them to CMake.
+"$(dirname "$0")/check_hardening.sh" "$out/unpacked/usr/bin/starship-clock" \
+  "$tree/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/compile_commands.json"
 
 # lintian leaves files of its own in TMPDIR.
 report=$(TMPDIR="$out" lintian --pedantic -I "$changes" 2>&1 | grep -v '^running with root privileges' || true)
 echo "lintian: ${report:-nothing}"
 # No home address yet, for a Homepage field or debian/watch to give; and
-# the Standards-Version followed is newer than an older lintian knows
-# (Debian 12's knows 4.6.2), which it says so.
-standards=$(sed -n 's/^Standards-Version: //p' "$debian/control")
+# Debian 12's lintian knows the policy up to 4.6.2 alone, and says so of
+# 4.7.2, Debian 13's, which the package follows (and Debian 13's lintian
+# finds current).
 bad=$(grep -v -x -E 'I: starship-clock source: debian-watch-file-is-missing|P: starship-clock source: no-homepage-field' \
-        <<<"$report" | grep -v '^$' || true)
-newer="W: starship-clock source: newer-standards-version $standards (current is"
-known=$(grep -F "$newer " <<<"$bad" | sed 's/.*(current is \([0-9.]*\))$/\1/' || true)
-if [ -n "$known" ] && dpkg --compare-versions "$known" lt "$standards"; then
-  bad=$(grep -v -x -F "$newer $known)" <<<"$bad" || true)
-fi
+        <<<"$report" |
+      grep -v -x -F 'W: starship-clock source: newer-standards-version 4.7.2 (current is 4.6.2)' | grep -v '^$' || true)
 [ -z "$bad" ] || { echo "lintian is not clean:"; echo "$bad"; exit 1; }
 echo "the source package clean"
