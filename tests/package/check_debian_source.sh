@@ -58,9 +58,9 @@ expected=$(printf '%s\n' ./usr/bin/starship-clock ./usr/share/doc/starship-clock
 mkdir "$out/unpacked"
 dpkg-deb -x "$deb" "$out/unpacked"
 doc=$out/unpacked/usr/share/doc/starship-clock
-cmp "$doc/copyright" "$debian/copyright" || fail "not debian/copyright"
-gzip -dc "$doc/changelog.Debian.gz" | cmp - "$debian/changelog" || fail "changelog.Debian.gz is not debian/changelog"
-gzip -dc "$doc/changelog.gz" | cmp - "$source_dir/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
+cmp "$doc/copyright" "$tree/debian/copyright" || fail "not debian/copyright"
+gzip -dc "$doc/changelog.Debian.gz" | cmp - "$tree/debian/changelog" || fail "changelog.Debian.gz is not debian/changelog"
+gzip -dc "$doc/changelog.gz" | cmp - "$tree/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
 gzip -dc "$out/unpacked/usr/share/man/man1/starship-clock.1.gz" | cmp - "$build/starship-clock.1" ||
   fail "not the build's manual page"
 fields=$(dpkg-deb -f "$deb" Version Section Maintainer Depends)
