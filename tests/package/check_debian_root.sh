@@ -20,10 +20,16 @@ trap 'rm -rf --one-file-system "$out"' EXIT
 
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$codename" ] || fail "no VERSION_CODENAME in /etc/os-release"
-# The archive this machine installs from.
-mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
-[ -n "$mirror" ] || mirror=$(awk '/^deb / && !/security/ { print $2; exit }' /etc/apt/sources.list 2>/dev/null || true)
-[ -n "$mirror" ] || fail "no archive in /etc/apt/sources.list or sources.list.d/*.sources"
+# The archive this machine installs its release from.
+mirror=$(awk -v suite="$codename" '
+  function end_stanza() { if (uri != "" && has) found = uri; uri = ""; has = 0 }
+  FNR == 1 || /^[ \t]*$/ { end_stanza(); if (found) exit }
+  /^URIs:/ { uri = $2 }
+  /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite) has = 1 }
+  END { end_stanza(); if (found) print found }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+[ -n "$mirror" ] || mirror=$(awk -v suite="$codename" '$1 == "deb" { sub(/\[[^]]*\] */, ""); if ($3 == suite) { print $2; exit } }' \
+                               /etc/apt/sources.list 2>/dev/null || true)
+[ -n "$mirror" ] || fail "no archive for $codename in /etc/apt/sources.list or sources.list.d/*.sources"
 
 # in_root ROOT COMMAND...: COMMAND as root in ROOT, with /dev and /proc.
 in_root() {
