@@ -6,8 +6,7 @@
 # second such root, which gets only what the test declares it needs (its
 # chroot runner); and piuparts installs, removes and purges the .deb in a
 # third, and finds nothing left behind. As root only, which debootstrap
-# and chroot need. Every mount is made in a mount namespace of its own,
-# gone with it.
+# and chroot need.
 #   check_debian_root.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 build=$2
@@ -31,17 +30,35 @@ mirror=$(awk -v suite="$codename" '
                                /etc/apt/sources.list 2>/dev/null || true)
 [ -n "$mirror" ] || fail "no archive for $codename in /etc/apt/sources.list or sources.list.d/*.sources"
 
-# in_root ROOT COMMAND...: COMMAND as root in ROOT, with /dev and /proc.
-in_root() {
+# What debootstrap, the roots' /dev and /proc and piuparts mount is in a
+# mount namespace of its own, private, and goes with it. Where / is no mount point (in a chroot)
+# unshare cannot make them private; they are so already where no mount
+# that shows is shared, and would show outside otherwise.
+namespace=(unshare -m)
+if ! unshare -m true 2>/dev/null; then
+  if grep -q ' shared:' /proc/self/mountinfo; then
+    echo "a chroot whose mounts are shared: the roots' mounts would show outside it"
+    exit 77
+  fi
+  namespace=(unshare -m --propagation unchanged)
+fi
+# with_mounts ROOT COMMAND...: COMMAND with ROOT's /dev and /proc mounted.
+with_mounts() {
   local root=$1
   shift
   cp /etc/resolv.conf "$root/etc/resolv.conf"
-  unshare -m sh -c 'mount --rbind /dev "$0/dev" && mount -t proc proc "$0/proc" && exec chroot "$0" "$@"' "$root" \
+  "${namespace[@]}" sh -c 'mount --rbind /dev "$0/dev" && mount -t proc proc "$0/proc" && exec "$@"' "$root" "$@"
+}
+# in_root ROOT COMMAND...: COMMAND as root in ROOT.
+in_root() {
+  local root=$1
+  shift
+  with_mounts "$root" chroot "$root" \
     env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
 }
 
 echo "== debootstrap --variant=minbase $codename, from $mirror"
-debootstrap --variant=minbase "$codename" "$out/base" "$mirror" >"$out/debootstrap.log" 2>&1 ||
+"${namespace[@]}" debootstrap --variant=minbase "$codename" "$out/base" "$mirror" >"$out/debootstrap.log" 2>&1 ||
   { tail -20 "$out/debootstrap.log"; fail "debootstrap failed"; }
 cp -a "$out/base" "$out/build"
 cp -a "$out/base" "$out/test"
@@ -62,10 +79,9 @@ deb=$(ls "$out"/build/home/builder/starship-clock_"$version"-1_*.deb) || fail "n
 
 echo "== autopkgtest, chroot runner"
 in_root "$out/test" useradd --create-home tester
-cp /etc/resolv.conf "$out/test/etc/resolv.conf"
 status=0
-unshare -m sh -c 'mount --rbind /dev "$0/dev" && mount -t proc proc "$0/proc" && exec "$@"' "$out/test" \
-  autopkgtest --user=tester "$changes" -- chroot "$out/test" >"$out/autopkgtest.log" 2>&1 || status=$?
+with_mounts "$out/test" autopkgtest --user=tester "$changes" -- chroot "$out/test" >"$out/autopkgtest.log" 2>&1 ||
+  status=$?
 summary=$(awk '/@@@@ summary$/ { on = 1; next } on && /^autopkgtest \[/ { exit } on' "$out/autopkgtest.log")
 echo "autopkgtest: status $status"
 echo "$summary"
@@ -73,7 +89,7 @@ echo "$summary"
   { tail -40 "$out/autopkgtest.log"; fail "autopkgtest failed in the root"; }
 
 echo "== piuparts"
-piuparts --existing-chroot="$out/base" -d "$codename" -m "$mirror" "$deb" >"$out/piuparts.log" 2>&1 ||
+"${namespace[@]}" piuparts --existing-chroot="$out/base" -d "$codename" -m "$mirror" "$deb" >"$out/piuparts.log" 2>&1 ||
   { grep -E ' (ERROR|FAIL):' "$out/piuparts.log" | head -20 || tail -30 "$out/piuparts.log"; fail "piuparts failed"; }
 grep -E ' INFO: PASS: ' "$out/piuparts.log" | sed 's/^[^ ]* //'
 echo "built and tested in a fresh $codename root"
