@@ -88,10 +88,26 @@ def one_run(shell, machine, baud, ending, seconds, offset):
     shown = time.time()
     ended = guest_time(machine, end_file) - offset
 
-    window = shell.line.received(start_count)[:end_count - start_count]
+    # The screen as the host's end of the line shows it, from the command
+    # on: where each pass leaves the cursor below the rows, and when.
+    from harness.screen import Screen
+    screen = Screen(strict=False)
+    wall_of_monotonic = time.time() - time.monotonic()
+    count = 0
+    passes = []  # (when read, where in the stream, the normal row)
+    for read_at, data in pieces:
+        count += len(data)
+        if count <= at:
+            continue
+        rests = len(screen.rests)
+        screen.feed(data[max(0, len(data) - (count - at)):])
+        for lines in screen.rests[rests:]:
+            if not passes or lines[0] != passes[-1][2]:
+                passes.append((read_at, count, lines[0]))
+    counted = [one for one in passes if start_count < one[1] <= end_count]
     result = {
         "bytes a second": (end_count - start_count) / (end - start),
-        "passes a second": window.count(b"starship time\r\n") / (end - start),
+        "passes a second": len(counted) / (end - start),
         "to exit": ended - sent,
         "to the prompt": shown - sent,
     }
@@ -99,25 +115,14 @@ def one_run(shell, machine, baud, ending, seconds, offset):
     # guest's clock as it was written; the host's clock when it came, less
     # the guest's offset, says when that was.
     ages = []
-    position = 0
-    stream = b""
-    wall_of_monotonic = time.time() - time.monotonic()
-    previous = None
-    count = 0
-    for read_at, data in pieces:
-        count += len(data)
-        if count <= start_count or count - len(data) >= end_count:
-            continue
-        stream += data
-        for match in NORMAL.finditer(stream, position):
-            if previous == b"49":
-                h, m, s, c = (int(group) for group in match.groups())
-                written = ((h * 60 + m) * 60 + s) + c / 100
-                guest_now = (read_at + wall_of_monotonic + offset) % 86400
-                # (Within half a day either way: a row read a moment before midnight.)
-                ages.append((guest_now - written + 43200) % 86400 - 43200)
-            previous = match.group(4)
-            position = match.end()
+    for (_, _, before), (read_at, _, row) in zip(counted, counted[1:]):
+        found, previous = NORMAL.match(row.encode() + b"\r\n"), NORMAL.match(before.encode() + b"\r\n")
+        if found and previous and previous.group(4) == b"49":
+            h, m, s, c = (int(group) for group in found.groups())
+            written = ((h * 60 + m) * 60 + s) + c / 100
+            guest_now = (read_at + wall_of_monotonic + offset) % 86400
+            # (Within half a day either way: a row read a moment before midnight.)
+            ages.append((guest_now - written + 43200) % 86400 - 43200)
     result["ages"] = ages
     return result
 

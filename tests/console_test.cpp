@@ -208,6 +208,13 @@ TEST_F(Screen, TheRowsGoWholeWhereTheScreenMayShowSomethingElseAndAtLeastOnceASe
         {"a clear", [] { console_clear(); }, true},
         {"a change of the screen's size", [] { backend.size = {100, 30}; notes.resized = true; }, true},
         {"a continue, the terminal taken again", [] { note_continue(); key_waiting(); }, true},
+        {"the terminal taken again after a stop that did not happen, no clear",
+         [] {
+             backend.stop_happens = false;
+             note(notes.stop, terminal_stop);
+             key_waiting();
+         },
+         true},
         {"0.8 s", [] { backend.now_ns += 800'000'000; }, false},
         {"0.9 s", [] { backend.now_ns += 900'000'000; }, true},
         {"a send cut short by a note",

@@ -14,7 +14,6 @@ from harness.poll import poll, stays  # noqa: E402
 from machine import Machine  # noqa: E402
 from serial_shell import BANNER_BYTES, PROMPT, SerialShell  # noqa: E402
 
-PASS_BYTES = 75
 # How long a key or a Ctrl-C may take to end the display, as the line's
 # bytes: those that reach the host after the key was sent are what the
 # user waits through.
@@ -90,8 +89,8 @@ class OnASlowSerialLine(unittest.TestCase):
                                             what="the key left for the shell")
                 after = len(found.group(1))
                 most = int(baud / 10 * within)
-                self.assertLessEqual(after, most, "%d bytes (%.1f passes, %.1f s at %d baud) came after the key, "
-                                     "not %d or fewer" % (after, after / PASS_BYTES, after * 10 / baud, baud, most))
+                self.assertLessEqual(after, most, "%d bytes (%.1f s at %d baud) came after the key, "
+                                     "not %d or fewer" % (after, after * 10 / baud, baud, most))
                 self.shell.send(b"\x7f")
                 self.assertEqual(self.shell.status(banner), (0, True))
 
@@ -133,8 +132,9 @@ class OnASlowSerialLine(unittest.TestCase):
                     # What else ends it: Ctrl-\ (SIGQUIT), as its user would.
                     self.shell.send(b"\x1c")
                     self.assertTrue(self.shell.gone(pid, 10), "neither Ctrl-C nor Ctrl-\\ ended the program")
-                # (Right after the command's echo where the rows went elsewhere.)
-                self.shell.wait_for(rb"(?:^|\n)" + PROMPT + rb"$", banner, timeout=120, what="the prompt")
+                # (Right after the command's echo where the rows went elsewhere,
+                # and right after the last pass where no "^C" could go.)
+                self.shell.wait_for(rb"(?:^|\n|\x1b[78])" + PROMPT + rb"$", banner, timeout=120, what="the prompt")
                 status = self.shell.status(banner)[0]
                 if "noflsh" in name:
                     self.shell.type_line("stty -noflsh")

@@ -70,7 +70,12 @@ def display_passes(display, line_end=b"\r\n", cleared=False, at_rest=True, colum
         assert rows_alone(lines + [""]), lines
     if at_rest:
         assert (screen.column, screen.row) == (1, 3), "the cursor at column %d, row %d" % (screen.column, screen.row)
-    return screen.rests
+    # The last pass drawn anew is no pass of its own, unless what showed it
+    # first was thrown away before it was whole.
+    passes = screen.rests
+    if last and last.start():
+        passes = passes[:-1] + [passes[-1]] if not passes[:-1] or passes[-2][:2] != passes[-1][:2] else passes[:-1]
+    return passes
 
 
 def split_passes(output, line_end=b"\r\n", cleared=False, **options):
