@@ -30,14 +30,16 @@ enum class Job {
 };
 
 enum class JobEvent {
-    start,      // nothing taken yet
-    stop,       // a stop signal noted (Ctrl-Z, SIGTTIN, a kill)
-    continued,  // SIGCONT noted
-    own,        // the terminal looked at: this is its foreground job
-    anothers,   // the terminal looked at: another job has it
+    start,         // nothing taken yet
+    stop,          // a stop signal noted (Ctrl-Z, SIGTTIN, a kill)
+    continued,     // SIGCONT noted
+    in_foreground, // the terminal looked at: this is its foreground job
+    in_background, // the terminal looked at: another job has it
 };
 
 Job job = Job::stopped;
+// The continues noted when the shared console last took one.
+unsigned continues_taken;
 
 [[noreturn]] void act_on_break();
 
@@ -59,6 +61,7 @@ void act_on_job(JobEvent event, int signo = 0, unsigned continues = 0)
         // The terminal is looked at as after a stop, and taken once it is
         // the job's.
         job = Job::stopped;
+        continues_taken = notes.continues;
         break;
     case JobEvent::stop:
         // (Given back wherever they are still the display's: a job continued
@@ -67,13 +70,13 @@ void act_on_job(JobEvent event, int signo = 0, unsigned continues = 0)
         job = Job::stopped;
         // A continue since the stop's note drops it: before it is held, by
         // the count of continues; once it is held, in the kernel.
-        if (backend_hold_stop(signo))
-            backend_let_stop_go(notes.continues == continues);
+        backend_hold_stop(signo);
+        backend_let_stop_go(notes.continues == continues);
         break;
     case JobEvent::continued:
         job = Job::continued;
         break;
-    case JobEvent::own:
+    case JobEvent::in_foreground:
         take_terminal();
         // Whoever stopped the program and whatever the modes say, the screen
         // may have been another's meanwhile: a shell's notice and prompt.
@@ -83,7 +86,7 @@ void act_on_job(JobEvent event, int signo = 0, unsigned continues = 0)
             screen_mark_clear_due();
         job = Job::foreground;
         break;
-    case JobEvent::anothers:
+    case JobEvent::in_background:
         job = Job::background;
         if (notes.break_key)
             act_on_break(); // the terminal is another's: without a word
@@ -111,14 +114,16 @@ void act_on_signals()
         if (const int signo = notes.ending)
             act_on_ending(signo);
         const unsigned continues = notes.continues;
-        if (const int signo = take(notes.stop))
+        if (const int signo = take(notes.stop)) {
             act_on_job(JobEvent::stop, signo, continues);
-        else if (take(notes.continued))
+        } else if (continues != continues_taken) {
+            continues_taken = continues;
             act_on_job(JobEvent::continued);
-        else if (job == Job::foreground)
+        } else if (job == Job::foreground) {
             return;
-        else
-            act_on_job(backend_in_background() ? JobEvent::anothers : JobEvent::own);
+        } else {
+            act_on_job(backend_in_background() ? JobEvent::in_background : JobEvent::in_foreground);
+        }
     }
 }
 
@@ -134,8 +139,8 @@ void act_on_signals()
     if (job == Job::foreground && !backend_in_background()) {
         backend_discard_typed_keys();
         // The rows still queued for a slow terminal are stale.
-        screen_drop_stalled_output();
-        screen_line_now("^C");
+        screen_drop_stale_output();
+        screen_line_instead("^C");
         // Written if the output takes it soon; one that cannot be written
         // is no error of its own: the break ends the program all the same,
         // and says nothing of the write.
@@ -144,7 +149,7 @@ void act_on_signals()
             notes.count_acted_on = notes.count;
             if (const int signo = notes.ending)
                 act_on_ending(signo);
-            if (notes.break_key || screen_send(&deadline).how != Sent::noted)
+            if (notes.break_key || screen_send_until(deadline).how != Sent::noted)
                 break;
         }
     }
@@ -159,12 +164,12 @@ void act_on_signals()
     // break: Ctrl-C with the output in a pipeline ends the reader too, and
     // the write after it fails.
     act_on_notes(Point::failed_write);
-    if (backend_note_may_follow(error)) {
+    if (backend_write_failure_may_be_noted(error)) {
         backend_wait_for_note(grace_ms);
         act_on_notes(Point::failed_write);
     }
     backend_give_back();
-    backend_report("cannot write to the terminal", error);
+    backend_report("starship-clock: cannot write to the terminal", error);
     backend_exit(1);
 }
 
@@ -172,12 +177,12 @@ void act_on_signals()
 
 void act_on_notes(Point point)
 {
-    // The rows act on the size alone: a note they leave must still end the
-    // waits.
-    if (point != Point::rows)
+    // The cursor's move acts on the size alone: a note it leaves must still
+    // end the waits.
+    if (point != Point::cursor_move)
         notes.count_acted_on = notes.count;
     switch (point) {
-    case Point::rows:
+    case Point::cursor_move:
         screen_take_size(take(notes.resized));
         break;
     case Point::line_end:
@@ -211,7 +216,7 @@ void send_collected()
         switch (sent.how) {
         case Sent::all:
             return;
-        case Sent::stalled:
+        case Sent::gave_up:
             // The terminal takes nothing and a key waits: the key test ends
             // the display after this pass, the rest unsent.
             return;
@@ -220,7 +225,7 @@ void send_collected()
         case Sent::noted:
             // A row the output takes nothing of is not shown soon, perhaps
             // never: the break is not kept waiting for it.
-            act_on_notes(sent.blocked ? Point::blocked_write : Point::wait);
+            act_on_notes(sent.took_nothing ? Point::blocked_write : Point::wait);
             break;
         }
     }
@@ -228,7 +233,7 @@ void send_collected()
 
 void act_on_end_of_input()
 {
-    if (backend_note_may_follow_end_of_input())
+    if (backend_end_of_input_may_be_noted())
         backend_wait_for_note(grace_ms);
     act_on_notes(Point::key_read);
 }

@@ -18,7 +18,7 @@
 //   blocked      a write the output takes nothing of (a full terminal, a
 //   write        pipe no one reads): the break key, then the signals, since
 //                the row may never be shown
-//   rows         before the cursor moves or the screen is cleared: the size
+//   cursor move  before the cursor moves or the screen is cleared: the size
 //   end          when the program ends: the break key, then the signals
 //   failed write the signals, then the break key, which outrank the error
 //
@@ -52,6 +52,19 @@
 // shared console acts on it at the wait's point and waits again for the
 // rest.
 //
+// A note reaches the clock display only as an answer to a question the
+// clock asks (is a key waiting?) or as the end of the program: the clock
+// itself knows nothing of signals.
+//
+// To add a note: its field in notes.h (set with note(), taken with take(),
+// cleared in reset_notes()); on POSIX, the signal's role and handler in
+// posix/signals.cpp, and the noting mask there if it is to end the waits;
+// on Windows, where its control handler notes it (win/control.cpp); its
+// case here, at each point that acts on it and in its order among the
+// signals; its row in the README's table of keys and signals and in the
+// manual page; its test, in console_test.cpp for where it is acted on and
+// end to end for what a user sees.
+//
 // Two places end the program from a handler, outside these points: the
 // POSIX console's handler of a fault signal (SIGSEGV and the like), which
 // puts the terminal's modes back and lets the signal's default action run,
@@ -60,7 +73,7 @@
 // which the system ends the program within moments, whatever it does.
 #pragma once
 
-enum class Point { start, line_end, key_read, key_test, wait, blocked_write, rows, end, failed_write };
+enum class Point { start, line_end, key_read, key_test, wait, blocked_write, cursor_move, end, failed_write };
 
 void act_on_notes(Point point);
 

@@ -57,8 +57,9 @@ void backend_give_back_modes();
 // Stops the program with signo's default action, in two steps, so that a
 // continue that comes between them drops the stop, as the kernel drops a
 // stop signal still pending when SIGCONT comes. First the stop is held
-// pending: false where signo is inherited as ignored, and nothing is held.
-bool backend_hold_stop(int signo);
+// pending. (A stop signal inherited as ignored is never taken, so never
+// noted: every stop noted can be held.)
+void backend_hold_stop(int signo);
 
 // Then the held stop goes (go: the program stops, and this returns once it
 // is continued, or at once where the system drops the stop: a continue
@@ -87,23 +88,27 @@ struct Deadline {
 
 struct Sent {
     std::size_t count; // bytes sent
-    // stalled: the output took nothing more while a key was waiting
-    // (key_ends) or until the deadline.
-    enum How { all, noted, failed, stalled } how;
+    // gave_up: the send ended with bytes unsent, for a key typed while the
+    // output took nothing (a row's send), or at its deadline.
+    enum How { all, noted, failed, gave_up } how;
     long error; // the system's code, when failed
     // The output took nothing at all for a while during the send (a full
-    // terminal, a pipe no one reads), not merely draining.
-    bool blocked = false;
+    // terminal, a pipe no one reads, a line paused), not merely draining.
+    bool took_nothing = false;
 };
 
 // Sends bytes, as many as it can until something is noted or the output
 // fails. Where it can, it keeps little queued on a terminal that is slow to
 // take it (about two passes of rows), waiting for the queue to drain, and
 // waits for a terminal that takes nothing without being stuck in a write,
-// watching the keyboard: key_ends, a key typed then ends the send; a
-// deadline ends it then. (The Windows console's write, and a write to a
-// pipe or a file, cannot be watched: they take what they take.)
-Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadline);
+// watching the keyboard: key_ends, a key typed then ends the send. (The
+// Windows console's write, and a write to a pipe or a file, cannot be
+// watched: they take what they take.)
+Sent backend_send_row(std::string_view bytes, bool key_ends);
+
+// Sends bytes as a row's send does, but ends at the deadline if the output
+// has not taken them all: the break's "^C".
+Sent backend_send_until(std::string_view bytes, Deadline deadline);
 
 // Throws away what the terminal holds and has not yet shown (on a
 // pseudo-terminal, what its reader has not yet taken), as the system's own
@@ -111,12 +116,12 @@ Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadlin
 // so (no noflsh); whether it did.
 bool backend_discard_output();
 
-// Whether a write that failed with error may be followed by a note of the
-// same cause (a hang-up's SIGHUP, the Ctrl-C of the pipeline it writes to).
-bool backend_note_may_follow(long error);
+// Whether a write that failed with error may be followed by a note of its
+// cause: a hang-up's SIGHUP, the Ctrl-C of the pipeline it writes to.
+bool backend_write_failure_may_be_noted(long error);
 
-// Writes "starship-clock: what: " and the system's words for error, as one
-// line on standard error.
+// Writes what, ": " and the system's words for error, as one line on
+// standard error.
 void backend_report(std::string_view what, long error);
 
 // ---- the keys ----------------------------------------------------------------
@@ -150,9 +155,9 @@ bool backend_key_waiting();
 // Throws away what has been typed and not read: the break key's.
 void backend_discard_typed_keys();
 
-// Whether the end of input may be followed by a note of the same cause: a
+// Whether the end of input may be followed by a note of its cause: a
 // pipe's writer that died of the break key's Ctrl-C.
-bool backend_note_may_follow_end_of_input();
+bool backend_end_of_input_may_be_noted();
 
 // ---- the waits ----------------------------------------------------------------
 

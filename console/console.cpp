@@ -31,14 +31,14 @@ void console_end_line()
 void console_clear()
 {
     // What changed before the clear is cleared with it.
-    act_on_notes(Point::rows);
+    act_on_notes(Point::cursor_move);
     screen_clear();
     send_collected();
 }
 
 void console_goto(int column, int row)
 {
-    act_on_notes(Point::rows);
+    act_on_notes(Point::cursor_move);
     screen_goto(column, row);
 }
 

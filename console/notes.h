@@ -10,8 +10,9 @@ struct Notes {
     std::atomic<bool> break_key; // Ctrl-C, Ctrl-Break
     std::atomic<int> ending;     // a signal that ends the program (a hang-up among them), or 0
     std::atomic<int> stop;       // a stop signal (SIGTSTP, SIGTTIN), or 0
-    std::atomic<bool> continued; // SIGCONT
-    std::atomic<unsigned> continues; // SIGCONTs so far: one since a stop's note drops that stop
+    // SIGCONTs so far: one since a stop's note drops that stop, and one
+    // since the shared console last took one is a continue to act on.
+    std::atomic<unsigned> continues;
     std::atomic<bool> resized;   // the screen's size may have changed (taken before the next rows)
     // Moves on with every note but a resize; the platform's waits end when
     // it has moved since the shared console last acted.
@@ -46,7 +47,7 @@ inline void note_continue()
 {
     notes.stop = 0;
     ++notes.continues;
-    note(notes.continued);
+    ++notes.count;
 }
 
 // Takes a note: its value, and the note cleared.
@@ -65,4 +66,15 @@ inline int take(std::atomic<int>& what)
 inline bool noted_since_acting()
 {
     return notes.count.load() != notes.count_acted_on;
+}
+
+// Nothing noted, and nothing left to act on: as at the program's start,
+// for the tests.
+inline void reset_notes()
+{
+    notes.break_key = false;
+    notes.ending = 0;
+    notes.stop = 0;
+    notes.resized = false;
+    notes.count_acted_on = notes.count;
 }

@@ -38,7 +38,7 @@ struct Writer {
     bool whole_due = true;
     std::int64_t next_whole_ns = 0;
     // The terminal took nothing of the last send for a while.
-    bool stalled = false;
+    bool last_send_took_nothing = false;
 };
 
 Writer writer;
@@ -56,6 +56,32 @@ bool row_fits()
 bool row_goes_whole()
 {
     return writer.pass_whole || writer.whole_due || !writer.shown_known || !row_fits();
+}
+
+// What a send did to what the terminal shows: cut short, failed, given up
+// or gone to an output that took nothing for a while, the next rows go
+// whole.
+Sent took(const Sent& sent)
+{
+    writer.collected.erase(0, sent.count);
+    writer.last_send_took_nothing = sent.how == Sent::gave_up || sent.took_nothing;
+    if (sent.how != Sent::all || sent.took_nothing)
+        writer.whole_due = true;
+    return sent;
+}
+
+// The display's rows whole, as they stand: the last pass, and the row of
+// the pass under way that has gone since.
+std::string whole_display()
+{
+    if (!writer.shown_known)
+        return writer.pass;
+    std::string rows = "\x1b[H";
+    for (const std::string& row : writer.shown.rows) {
+        rows += row;
+        rows += writer.line_end;
+    }
+    return rows;
 }
 
 // What the terminal shows is no longer known: where a send was cut short
@@ -148,18 +174,18 @@ void screen_goto(int column, int row)
     }
 }
 
-Sent screen_send(const Deadline* deadline)
+Sent screen_send()
 {
     if (writer.collected.empty())
         return {0, Sent::all, 0};
-    const Sent sent = backend_send(writer.collected, writer.display_begun && deadline == nullptr, deadline);
-    writer.collected.erase(0, sent.count);
-    writer.stalled = sent.how == Sent::stalled || sent.blocked;
-    // Cut short, failed, or gone to an output that took nothing for a
-    // while: the next rows go whole.
-    if (sent.how != Sent::all || sent.blocked)
-        writer.whole_due = true;
-    return sent;
+    return took(backend_send_row(writer.collected, writer.display_begun));
+}
+
+Sent screen_send_until(Deadline deadline)
+{
+    if (writer.collected.empty())
+        return {0, Sent::all, 0};
+    return took(backend_send_until(writer.collected, deadline));
 }
 
 void screen_end()
@@ -169,15 +195,15 @@ void screen_end()
     // What was thrown away may hold the display's clear: the rows stand
     // alone again.
     writer.collected = clear_sequence;
-    writer.collected += writer.pass;
+    writer.collected += whole_display();
     forget_shown();
     screen_send();
 }
 
-void screen_drop_stalled_output()
+void screen_drop_stale_output()
 {
-    if (writer.stalled && backend_discard_output())
-        writer.stalled = false;
+    if (writer.last_send_took_nothing && backend_discard_output())
+        writer.last_send_took_nothing = false;
 }
 
 void screen_discard()
@@ -188,11 +214,16 @@ void screen_discard()
     writer.row_text.clear();
 }
 
-void screen_line_now(std::string_view text)
+void screen_line_instead(std::string_view text)
 {
+    const bool paused = writer.last_send_took_nothing && !writer.pass.empty();
     screen_discard();
-    if (writer.cursor.row != 0)
+    if (paused) {
+        writer.collected = clear_sequence;
+        writer.collected += whole_display();
+    } else if (writer.cursor.row != 0) {
         move_cursor(writer.shown, writer.cursor, writer.line_end, writer.collected);
+    }
     writer.collected += text;
     writer.collected += writer.line_end;
 }

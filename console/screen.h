@@ -30,11 +30,14 @@ void screen_clear();
 void screen_goto(int column, int row);
 
 // Sends what has been collected, as far as it goes: what a note, a failure
-// or a stall leaves unsent stays collected, for the next send. Once the
-// display has begun, a key typed while the terminal takes nothing ends the
-// send (Sent::stalled): that key ends the display. deadline: the send ends
-// then, if the output has not taken everything.
-Sent screen_send(const Deadline* deadline = nullptr);
+// or a send given up leaves unsent stays collected, for the next send. Once
+// the display has begun, a key typed while the terminal takes nothing ends
+// the send (Sent::gave_up): that key ends the display.
+Sent screen_send();
+
+// Sends what has been collected as far as the output takes it by the
+// deadline: the break's "^C".
+Sent screen_send_until(Deadline deadline);
 
 // At the end of the display: what the terminal still holds and has not
 // shown is thrown away where it allows it, and the last pass is drawn whole
@@ -44,14 +47,16 @@ void screen_end();
 
 // Where the terminal took nothing of the last send: what it still holds is
 // stale, and is thrown away where it allows it.
-void screen_drop_stalled_output();
+void screen_drop_stale_output();
 
 // Forgets what has been collected and not sent.
 void screen_discard();
 
-// Collects text and a line end in place of anything collected, at the
-// cursor: the break key's "^C".
-void screen_line_now(std::string_view text);
+// Collects text and a line end in place of anything collected: the break
+// key's "^C". It goes at the cursor, or, where the terminal took nothing of
+// the last send (paused, its reader stopped), below the display's rows
+// drawn whole, as they show once it takes more.
+void screen_line_instead(std::string_view text);
 
 // The screen may no longer show the display as drawn: another job had it,
 // or its size changed. Marks a clear as due: once the display has begun,

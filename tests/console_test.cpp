@@ -114,7 +114,7 @@ TEST_F(Screen, GotoWithinTheScreenAndOffIt)
 TEST_F(Screen, TheBreakLineReplacesWhatWasCollected)
 {
     console_write("half a row");
-    screen_line_now("^C");
+    screen_line_instead("^C");
     screen_send();
     EXPECT_EQ(sends(), (Texts{"^C\r\n"}));
 }
@@ -837,7 +837,10 @@ TEST_F(Acting, StartedInTheBackgroundItStopsUntilFgBeforeTakingTheTerminal)
     backend.in_background = true;
     console_start();
     EXPECT_EQ(backend.calls, (Texts{"start", "stop in background", "take terminal"}));
-    EXPECT_FALSE(notes.continued);
+    // The continue that fg sent is taken with it: nothing more to act on.
+    backend.calls.clear();
+    key_waiting();
+    EXPECT_TRUE(backend.calls.empty());
 }
 
 TEST_F(Acting, InTheBackgroundWithoutItsStopItWaitsUntilFgTouchingNothing)
@@ -891,7 +894,7 @@ TEST_F(Acting, AFailedWriteIsReportedWithStatus1)
     backend.send_error = 28;
     console_write("row");
     EXPECT_EQ(status_of([] { console_end_line(); }), 1);
-    EXPECT_EQ(backend.calls, (Texts{"give back", "report:cannot write to the terminal: 28"}));
+    EXPECT_EQ(backend.calls, (Texts{"give back", "report:starship-clock: cannot write to the terminal: 28"}));
 }
 
 TEST_F(Acting, ANoteOfTheSameCauseOutranksAFailedWrite)
@@ -905,7 +908,7 @@ TEST_F(Acting, ANoteOfTheSameCauseOutranksAFailedWrite)
     for (const auto& [name, brings, status] : cases) {
         SetUp();
         backend.send_error = 5;
-        backend.note_may_follow = true;
+        backend.write_failure_may_be_noted = true;
         // (A copy: clang 14 captures no structured binding.)
         const std::function<void()> bring = brings;
         backend.meanwhile = [bring](const std::string& where) {

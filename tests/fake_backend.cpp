@@ -7,33 +7,16 @@
 
 FakeBackend backend;
 
-namespace {
-
-void clear_notes()
-{
-    notes.break_key = false;
-    notes.ending = 0;
-    notes.stop = 0;
-    notes.continued = false;
-    notes.resized = false;
-    notes.count_acted_on = notes.count;
-}
-
-} // namespace
-
 void reset_backend()
 {
-    clear_notes();
+    reset_notes();
     keys_discard();
     screen_reset();
-    // The shared console's job in the foreground, the terminal taken afresh
-    // and nothing due, as after a stop that does not happen.
+    // The shared console as at the program's start: the terminal taken,
+    // the job in the foreground.
     backend = FakeBackend{};
-    backend.stop_happens = false;
-    note(notes.stop, 20);
-    act_on_notes(Point::key_test);
+    act_on_notes(Point::start);
     backend = FakeBackend{};
-    clear_notes();
 }
 
 std::vector<std::string> sends()
@@ -84,11 +67,10 @@ bool backend_in_background()
 
 void backend_give_back_modes() { backend.calls.emplace_back("give back modes"); }
 
-bool backend_hold_stop(int signo)
+void backend_hold_stop(int signo)
 {
     backend.calls.push_back("stop " + std::to_string(signo));
     meanwhile("stop");
-    return true;
 }
 
 void backend_let_stop_go(bool go)
@@ -118,7 +100,9 @@ ScreenSize backend_screen_size(bool resize_noted)
     return backend.size;
 }
 
-Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadline)
+namespace {
+
+Sent send(std::string_view bytes, bool key_ends, bool bounded)
 {
     meanwhile("send");
     if (noted_since_acting())
@@ -127,9 +111,9 @@ Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadlin
         return {0, Sent::failed, backend.send_error};
     if (backend.output_takes_nothing) {
         const bool key_typed = key_ends && (!backend.bursts.empty() || !backend.whole_keys.empty());
-        if (deadline != nullptr || key_typed) {
-            backend.calls.emplace_back(deadline != nullptr ? "stalled until the deadline" : "stalled with a key");
-            return {0, Sent::stalled, 0};
+        if (bounded || key_typed) {
+            backend.calls.emplace_back(bounded ? "stalled until the deadline" : "stalled with a key");
+            return {0, Sent::gave_up, 0, true};
         }
     }
     backend.calls.push_back("send:" + std::string(bytes));
@@ -138,6 +122,18 @@ Sent backend_send(std::string_view bytes, bool key_ends, const Deadline* deadlin
     if (blocked)
         --backend.blocked_sends;
     return {bytes.size(), Sent::all, 0, blocked};
+}
+
+} // namespace
+
+Sent backend_send_row(std::string_view bytes, bool key_ends)
+{
+    return send(bytes, key_ends, false);
+}
+
+Sent backend_send_until(std::string_view bytes, Deadline)
+{
+    return send(bytes, false, true);
 }
 
 bool backend_discard_output()
@@ -149,9 +145,9 @@ bool backend_discard_output()
     return true;
 }
 
-bool backend_note_may_follow(long)
+bool backend_write_failure_may_be_noted(long)
 {
-    return backend.note_may_follow;
+    return backend.write_failure_may_be_noted;
 }
 
 void backend_report(std::string_view what, long error)
@@ -202,7 +198,7 @@ bool backend_key_waiting()
 
 void backend_discard_typed_keys() { backend.calls.emplace_back("discard typed keys"); }
 
-bool backend_note_may_follow_end_of_input()
+bool backend_end_of_input_may_be_noted()
 {
     return false;
 }

@@ -39,7 +39,7 @@ struct FakeBackend {
     // The next sends fail with this error (0: none do), and whether a note
     // of the same cause may follow.
     long send_error = 0;
-    bool note_may_follow = false;
+    bool write_failure_may_be_noted = false;
     // The output takes nothing: a send stalls where a key is typed and may
     // end it, or at its deadline (else it is taken, as once the terminal
     // takes more). Whether what it holds can be thrown away (a terminal

@@ -78,7 +78,7 @@ void backend_discard_typed_keys()
 
 // A terminal that went away has its SIGHUP noted by now, or soon after the
 // next write.
-bool backend_note_may_follow_end_of_input()
+bool backend_end_of_input_may_be_noted()
 {
     return false;
 }

@@ -18,16 +18,15 @@ sigset_t mask_before;
 
 } // namespace
 
-// A stop signal inherited as ignored cannot stop the program. Held, it is
-// raised blocked, so that it stays pending: a SIGCONT from then on drops
-// it in the kernel.
-bool backend_hold_stop(int signo)
+// Held, the stop is raised blocked, so that it stays pending: a SIGCONT
+// from then on drops it in the kernel.
+void backend_hold_stop(int signo)
 {
     struct sigaction stop_default {};
     stop_default.sa_handler = SIG_DFL;
     sigemptyset(&stop_default.sa_mask);
-    if (sigaction(signo, nullptr, &held_before) != 0 || held_before.sa_handler == SIG_IGN)
-        return false;
+    if (sigaction(signo, nullptr, &held_before) != 0)
+        return;
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signo);
@@ -35,7 +34,6 @@ bool backend_hold_stop(int signo)
     sigaction(signo, &stop_default, nullptr);
     raise(signo);
     held = signo;
-    return true;
 }
 
 void backend_let_stop_go(bool go)

@@ -1,18 +1,18 @@
 // What the files of the POSIX console give each other, room by room. Each
-// also supplies its part of console/backend.h, named in its own section.
+// also supplies its part of console/backend.h, the part of its concern:
+// the linker says what is missing.
 #pragma once
 
 #include <csignal>
 #include <ctime>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <termios.h>
 
-// ---- console.cpp: the console's life ----------------------------------------
-// backend_start, backend_take_terminal, backend_give_back, backend_exit.
+#include "console/backend.h"
 
 // ---- signals.cpp: the signals taken, and their notes -------------------------
-// backend_die_of.
 
 void take_signals();
 void give_back_signals();
@@ -22,11 +22,7 @@ const sigset_t& noting_signals();
 bool hangup_is_taken();
 void unblock_signal(int signo);
 
-// ---- jobs.cpp: job control ---------------------------------------------------
-// backend_hold_stop, backend_let_stop_go, backend_stop_in_background.
-
 // ---- modes.cpp: the terminal's modes -----------------------------------------
-// backend_give_back_modes, backend_in_background.
 
 // Picks the terminal whose modes to take: standard input, or the output's
 // terminal when the keys come from a pipe.
@@ -49,22 +45,23 @@ long keyboard_bytes_per_second();
 void restore_modes_in_handler();
 
 // ---- output.cpp: the screen's bytes ------------------------------------------
-// backend_line_end, backend_screen_size, backend_send,
-// backend_note_may_follow, backend_report.
 
 // Reads what ends a row on the output, which it returns, and the screen's
 // size.
 std::string_view output_start();
-bool output_is_terminal();
 
-// ---- input.cpp: the keys' bytes ----------------------------------------------
-// backend_read_key_byte, backend_key_waiting, backend_discard_typed_keys,
-// backend_note_may_follow_end_of_input (and backend_read_whole_key, which
-// is never asked for: a terminal's keys come as bytes).
+// ---- own_terminal.cpp, and own_terminal_linux.cpp or _none.cpp ---------------
 
+// A description of the program's own, write-only and non-blocking, on the
+// terminal that fd is on, or -1 where none can be had.
+int own_terminal(int fd);
+// The ways to it other than its name, where the system has them.
+int own_terminal_another_way(int fd, const struct stat& given);
+// open(2), but where standard input, output or error was closed the
+// descriptor is another: theirs stay closed.
+int open_above_standard(const char* path, int flags);
 
 // ---- waits.cpp: waits that end when something is noted -----------------------
-// backend_deadline_in, backend_wait_until, backend_wait_for_note.
 
 enum class WaitEnd { input, output, timed_out, noted, failed };
 
@@ -80,12 +77,12 @@ void forget_keyboard_seen();
 // something is noted. An error of a descriptor's is left for the read or
 // write that follows.
 WaitEnd wait_ready_until(int in, int out, const timespec* deadline);
-// A CLOCK_MONOTONIC deadline ms from now, and what is left until one.
+// The platform's moments as CLOCK_MONOTONIC times: a deadline ms from now,
+// one of Deadline's, what is left until one, and which of two is first.
 timespec monotonic_in(int ms);
+timespec as_timespec(Deadline deadline);
 timespec time_left(const timespec& deadline);
-
-// ---- time.cpp, local_time.cpp: the time of day -------------------------------
-// backend_time_of_day.
+bool before(const timespec& one, const timespec& other);
 
 // ---- wait_ppoll.cpp or wait_pselect.cpp --------------------------------------
 

@@ -21,12 +21,6 @@ Seen seen = Seen::unknown;
 constexpr long nanoseconds_per_second = 1'000'000'000L;
 constexpr long brief_wait_ns = 10'000'000L;
 
-timespec as_timespec(Deadline deadline)
-{
-    return {static_cast<time_t>(deadline.nanoseconds / nanoseconds_per_second),
-            static_cast<long>(deadline.nanoseconds % nanoseconds_per_second)};
-}
-
 bool passed(const timespec& deadline)
 {
     const timespec left = time_left(deadline);
@@ -34,6 +28,17 @@ bool passed(const timespec& deadline)
 }
 
 } // namespace
+
+timespec as_timespec(Deadline deadline)
+{
+    return {static_cast<time_t>(deadline.nanoseconds / nanoseconds_per_second),
+            static_cast<long>(deadline.nanoseconds % nanoseconds_per_second)};
+}
+
+bool before(const timespec& one, const timespec& other)
+{
+    return one.tv_sec < other.tv_sec || (one.tv_sec == other.tv_sec && one.tv_nsec < other.tv_nsec);
+}
 
 void keyboard_seen(bool key)
 {

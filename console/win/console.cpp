@@ -43,10 +43,7 @@ bool backend_in_background()
     return false;
 }
 
-bool backend_hold_stop(int)
-{
-    return false;
-}
+void backend_hold_stop(int) {}
 
 void backend_let_stop_go(bool) {}
 

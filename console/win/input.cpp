@@ -221,7 +221,7 @@ void backend_discard_typed_keys()
 
 // The end of a pipe whose writer died of the break's Ctrl-C ("sleep 30 |
 // ...") is the break, also when it comes before the break is noted.
-bool backend_note_may_follow_end_of_input()
+bool backend_end_of_input_may_be_noted()
 {
     return is_pipe();
 }

@@ -110,13 +110,18 @@ ScreenSize backend_screen_size(bool)
 }
 
 // The console's write, or a pipe's, cannot be watched or cut short: it
-// takes what it takes.
-Sent backend_send(std::string_view bytes, bool, const Deadline*)
+// takes what it takes, by a deadline or not.
+Sent backend_send_row(std::string_view bytes, bool)
 {
     const DWORD error = output_is_console() && !output_does_vt() ? send_through_the_api(bytes) : write_all(bytes);
     if (error != 0)
         return {0, Sent::failed, static_cast<long>(error)};
     return {bytes.size(), Sent::all, 0};
+}
+
+Sent backend_send_until(std::string_view bytes, Deadline)
+{
+    return backend_send_row(bytes, false);
 }
 
 bool backend_discard_output()
@@ -126,15 +131,14 @@ bool backend_discard_output()
 
 // The reader of a pipe has gone: with the break's Ctrl-C, it may be the
 // rest of the pipeline that died of it.
-bool backend_note_may_follow(long error)
+bool backend_write_failure_may_be_noted(long error)
 {
     return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 void backend_report(std::string_view what, long error)
 {
-    std::string message = "starship-clock: ";
-    message += what;
+    std::string message(what);
     message += ": ";
     char reason[256] = "";
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

@@ -79,7 +79,8 @@ class OnAPseudoTerminalReadSlowly(unittest.TestCase):
                 time.sleep(DISPLAY_SECONDS)
                 pressed = time.monotonic()
                 run.type(b"q")
-                run.wait_for_output(lambda out: last_pass_and_prompt(replay(out, strict=False).lines(), "$"),
+                run.wait_for_output(lambda out: out.endswith(b"$ ") and
+                                    last_pass_and_prompt(replay(out, strict=False).lines(), "$"),
                                     timeout=scaled(120), what="the last pass and the prompt")
                 report("a pseudo-terminal read", rate, time.monotonic() - pressed)
                 # The last pass drawn whole on a cleared screen, in place of
