@@ -6,7 +6,7 @@ FakeConsole fake;
 
 namespace {
 
-void note(std::string call)
+void record(std::string call)
 {
     if (fake.record)
         fake.calls.push_back(std::move(call));
@@ -14,7 +14,7 @@ void note(std::string call)
 
 [[noreturn]] void act_on_break()
 {
-    note("line:^C");
+    record("line:^C");
     throw FakeExit{255};
 }
 
@@ -46,7 +46,7 @@ std::vector<std::string> calls_starting(const std::string& prefix, const std::st
 
 void console_start()
 {
-    note("start");
+    record("start");
 }
 
 void console_write(std::string_view text)
@@ -57,7 +57,7 @@ void console_write(std::string_view text)
 void console_end_line()
 {
     if (fake.record)
-        note("line:" + fake.line);
+        record("line:" + fake.line);
     if (fake.on_line)
         fake.on_line(fake.line);
     fake.line.clear();
@@ -67,18 +67,18 @@ void console_end_line()
 
 void console_clear()
 {
-    note("clear");
+    record("clear");
 }
 
 void console_goto(int column, int row)
 {
     if (fake.record)
-        note("goto:" + std::to_string(column) + "," + std::to_string(row));
+        record("goto:" + std::to_string(column) + "," + std::to_string(row));
 }
 
 char key_read()
 {
-    note("key_read");
+    record("key_read");
     if (fake.break_noted)
         act_on_break();
     return fake.start_key;
@@ -86,7 +86,7 @@ char key_read()
 
 bool key_waiting()
 {
-    note("key_waiting");
+    record("key_waiting");
     if (fake.on_key_poll)
         fake.on_key_poll();
     return fake.key_polls++ >= fake.passes_before_key;
@@ -95,7 +95,7 @@ bool key_waiting()
 void wait_ms(int count)
 {
     if (fake.record)
-        note("wait:" + std::to_string(count));
+        record("wait:" + std::to_string(count));
     fake.waited_ms += count;
     if (++fake.waits == fake.break_at_wait)
         fake.break_noted = true;
@@ -103,7 +103,7 @@ void wait_ms(int count)
 
 ClockTime read_time_of_day()
 {
-    note("time");
+    record("time");
     if (fake.clock)
         return fake.clock();
     ClockTime reading = fake.readings.empty() ? ClockTime{} : fake.readings.front();
@@ -114,7 +114,7 @@ ClockTime read_time_of_day()
 
 int console_finish(int status)
 {
-    note("finish");
+    record("finish");
     if (fake.break_noted)
         act_on_break();
     return status;

@@ -67,9 +67,9 @@ HANDLE break_event()
     return wake;
 }
 
-void blocking_read(bool begins)
+void break_cancels_read(bool reading)
 {
-    in_blocking_read = begins;
+    in_blocking_read = reading;
 }
 
 void backend_wait_for_note(int ms)

@@ -153,14 +153,14 @@ KeyByte backend_read_key_byte(unsigned char& byte, bool first)
             return KeyByte::noted;
     }
     DWORD read = 0;
-    blocking_read(true);
+    break_cancels_read(true);
     // A break noted just before the read began could not cut it short.
     if (first && noted_since_acting()) {
-        blocking_read(false);
+        break_cancels_read(false);
         return KeyByte::noted;
     }
     const bool got = ReadFile(input_handle(), &byte, 1, &read, nullptr) && read == 1;
-    blocking_read(false);
+    break_cancels_read(false);
     // A read that a break cut short (see control.cpp) ends as the end of
     // input does; the break is noted by then, or soon.
     return got ? KeyByte::read : KeyByte::ended;
