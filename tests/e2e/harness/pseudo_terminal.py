@@ -18,9 +18,9 @@ IUTF8 = 0o40000
 
 
 class PseudoTerminal:
-    def __init__(self, argv, columns=80, rows=25, env=None, stdout=None, stderr=None, preexec=None,
+    def __init__(self, argv, columns=80, rows=25, env=None, stdin=None, stdout=None, stderr=None, preexec=None,
                  typed_ahead=b"", nonblocking=False, keep_slave=False, utf8=None):
-        """stdout, stderr: where those go instead of the terminal. preexec:
+        """stdin, stdout, stderr: where those go instead of the terminal. preexec:
         run in the child once the terminal is its own. typed_ahead: typed
         before the command starts, while the terminal is in line mode.
         keep_slave: the terminal's other end stays open here (for its
@@ -49,12 +49,13 @@ class PseudoTerminal:
 
         def child_setup():
             os.setsid()
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
             if preexec:
                 preexec()
 
         try:
-            self.process = subprocess.Popen(argv, stdin=slave, stdout=stdout or slave, stderr=stderr or slave,
+            self.process = subprocess.Popen(argv, stdin=slave if stdin is None else stdin, stdout=stdout or slave,
+                                            stderr=stderr or slave,
                                             preexec_fn=child_setup, env=env)
         except BaseException:
             os.close(slave)
