@@ -12,8 +12,8 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# write_changelog(TEMPLATE OUTPUT VERSION SIGNER): CHANGELOG.md's entry written
-# out by TEMPLATE, packaging/changelog.in (Debian's form) or
+# write_changelog(TEMPLATE OUTPUT VERSION SIGNER): CHANGELOG.md's entry as
+# TEMPLATE writes it out, packaging/changelog.in in Debian's form or
 # packaging/rpm/changelog.in, for that version and signed by SIGNER.
 function(write_changelog template output version signer)
   set(changelog_version ${version})
