@@ -12,6 +12,39 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# write_changelog(TEMPLATE OUTPUT VERSION SIGNER): CHANGELOG.md's entry as
+# TEMPLATE writes it out, packaging/changelog.in in Debian's form or
+# packaging/rpm/changelog.in, for that version and signed by SIGNER.
+function(write_changelog template output version signer)
+  set(changelog_version ${version})
+  set(changelog_signer ${signer})
+  configure_file(${template} ${output} @ONLY)
+endfunction()
+
+# The lines that make an RPM reproducible, for rpmbuild's spec file and
+# CPack's alike.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/packaging/rpm/reproducible.macros)
+file(READ ${PROJECT_SOURCE_DIR}/packaging/rpm/reproducible.macros STARSHIP_RPM_REPRODUCIBLE)
+string(STRIP "${STARSHIP_RPM_REPRODUCIBLE}" STARSHIP_RPM_REPRODUCIBLE)
+
+# What the source tarball carries beside the sources, for the tools that
+# read it from there: rpmbuild's spec file and packaging/debian's
+# changelog. They are signed by the project, the Debian one as its control
+# file's maintainer, not by the maintainer this build names for its own
+# packages, so that the tarball is the same from every build; and they are
+# made on every platform, since every build makes the tarball.
+set(STARSHIP_DEVELOPERS "the starship-clock developers <maintainer@starship-clock.invalid>")
+set(packaging_made packaging/rpm/starship-clock.spec packaging/debian/changelog)
+write_changelog(packaging/rpm/changelog.in packaging/rpm/changelog ${PROJECT_VERSION} "${STARSHIP_DEVELOPERS}")
+file(READ ${PROJECT_BINARY_DIR}/packaging/rpm/changelog STARSHIP_RPM_CHANGELOG)
+string(STRIP "${STARSHIP_RPM_CHANGELOG}" STARSHIP_RPM_CHANGELOG)
+configure_file(packaging/rpm/starship-clock.spec.in packaging/rpm/starship-clock.spec @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/control)
+file(STRINGS packaging/debian/control debian_maintainer REGEX "^Maintainer: " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Maintainer: *" "" debian_maintainer "${debian_maintainer}")
+write_changelog(packaging/changelog.in packaging/debian/changelog ${PROJECT_VERSION}-1 "${debian_maintainer}")
+
 if(WIN32)
   # A zip to unpack anywhere: the stripped .exe with its version resource,
   # a README.txt that says how to run it and the licence, as Notepad reads
@@ -46,10 +79,10 @@ else()
 
   # The copyright file in Debian's machine-readable form, and the changelog
   # as a Debian changelog made from CHANGELOG.md's entry.
-  set(STARSHIP_MAINTAINER "the starship-clock developers <maintainer@starship-clock.invalid>"
+  set(STARSHIP_MAINTAINER "${STARSHIP_DEVELOPERS}"
       CACHE STRING "Maintainer named in the Debian package: \"Name <address>\"")
   configure_file(packaging/copyright copyright @ONLY)
-  configure_file(packaging/changelog.in changelog @ONLY)
+  write_changelog(packaging/changelog.in changelog ${PROJECT_VERSION} "${STARSHIP_MAINTAINER}")
   add_custom_command(OUTPUT changelog.gz
     COMMAND gzip -9n -c changelog > changelog.gz
     DEPENDS ${PROJECT_BINARY_DIR}/changelog)
@@ -76,7 +109,7 @@ of a second every hundred passes.")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
   # The RPM, with the metadata rpmlint looks for.
-  configure_file(packaging/rpm/changelog.in rpm-changelog @ONLY)
+  write_changelog(packaging/rpm/changelog.in rpm-changelog ${PROJECT_VERSION} "${STARSHIP_MAINTAINER}")
   set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
   set(CPACK_RPM_PACKAGE_RELEASE 1)
   set(CPACK_RPM_PACKAGE_LICENSE MIT)
@@ -93,10 +126,11 @@ endif()
 
 # The sources alone, which build on their own with the README's command:
 # the source_tarball target makes them from git (what the commit holds),
-# or with CPack's source package below outside a git checkout.
+# or with CPack's source package below outside a git checkout, and adds
+# the packaging files made above.
 add_custom_target(source_tarball
   COMMAND ${PROJECT_SOURCE_DIR}/packaging/source-tarball ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-          ${PROJECT_NAME}-${PROJECT_VERSION} ${STARSHIP_SOURCE_DATE_EPOCH}
+          ${PROJECT_NAME}-${PROJECT_VERSION} ${STARSHIP_SOURCE_DATE_EPOCH} ${packaging_made}
   VERBATIM)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})

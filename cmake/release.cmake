@@ -7,6 +7,9 @@
 #   STARSHIP_RELEASE_RPM_NOTES  the entry's items as an RPM changelog's
 #   STARSHIP_SOURCE_DATE_EPOCH  the day's start in seconds since 1970, the
 #                             timestamp of everything in the packages
+# (CMake runs again when CHANGELOG.md changes, as it does for the files it
+# configures.)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 file(READ ${PROJECT_SOURCE_DIR}/CHANGELOG.md changelog)
 string(REPLACE ";" "\\;" changelog "${changelog}")
 string(REPLACE "\n" ";" changelog_lines "${changelog}")

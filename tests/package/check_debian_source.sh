@@ -2,8 +2,9 @@
 # dpkg-buildpackage -us -uc builds the Debian source and binary packages
 # as a packager does, from the source tarball taken as the .orig.tar.gz
 # with packaging/debian copied in as debian/, as a user (as root, a user
-# of its own: builder.sh). Its changelog's first entry is CHANGELOG.md's
-# for the project's version, at Debian revision 1 and signed by the
+# of its own: builder.sh). Its changelog, which the build writes out into
+# the tarball, has CHANGELOG.md's entry for the project's version as its
+# first, at Debian revision 1 on the entry's day and signed by the
 # maintainer of debian/control; the .deb holds the program, hardened with
 # Debian's flags, the build's manual page, the copyright file and both
 # changelogs, as Debian lays them out; and lintian --pedantic -I on the
@@ -14,32 +15,41 @@ set -euo pipefail
 source_dir=$1
 build=$2
 version=$3
-debian=$source_dir/packaging/debian
 fail() { echo "$*"; exit 1; }
 . "$(dirname "$0")/builder.sh"
 . "$(dirname "$0")/debian_tree.sh"
+. "$(dirname "$0")/release.sh"
 out=
 trap 'rm -rf ${out:+"$out"}; builder_end' EXIT
 builder_start
 out=$(builder_folder)
 
-# The changelog's first entry is the one the build's own .deb carries, made
-# from CHANGELOG.md, but for the revision and the name it is signed with.
+debian_tree "$build" "$version" "$out"
+debian=$tree/debian
+
+# The changelog's first entry is CHANGELOG.md's, and the one the build's
+# own .deb carries, but for the revision and the name it is signed with.
 first_entry() {
   awk '{ print } /^ -- / { exit }' "$1" | sed 's/^ -- .*>  / -- SIGNER  /'
 }
 [ "$(dpkg-parsechangelog -l "$debian/changelog" -S Version)" = "$version-1" ] ||
   fail "packaging/debian/changelog is not for $version-1: $(dpkg-parsechangelog -l "$debian/changelog" -S Version)"
-entry=$(first_entry "$debian/changelog" | sed "1s/ ($version-1) / ($version) /")
+entry=$(first_entry "$debian/changelog")
+day=$(release_day "$tree/CHANGELOG.md" "$version")
+[ -n "$day" ] || fail "CHANGELOG.md has no dated entry for $version"
+expected=$(echo "starship-clock ($version-1) unstable; urgency=medium"; echo
+           release_items "$tree/CHANGELOG.md" "$version" | sed 's/^  /    /; s/^- /  * /'; echo
+           echo " -- SIGNER  $(LC_ALL=C date -u -R -d "$day")")
+[ "$entry" = "$expected" ] ||
+  { diff <(echo "$expected") <(echo "$entry") || true; fail "packaging/debian/changelog is not CHANGELOG.md's entry for $version"; }
 released=$(first_entry "$build/changelog")
-[ "$entry" = "$released" ] ||
-  { diff <(echo "$released") <(echo "$entry") || true; fail "packaging/debian/changelog is not CHANGELOG.md's entry for $version"; }
+[ "$(sed "1s/ ($version-1) / ($version) /" <<<"$entry")" = "$released" ] ||
+  { diff <(echo "$released") <(echo "$entry") || true; fail "packaging/debian/changelog is not the entry of the build's own .deb"; }
 maintainer=$(sed -n 's/^Maintainer: //p' "$debian/control")
 [ "$(dpkg-parsechangelog -l "$debian/changelog" -S Maintainer)" = "$maintainer" ] ||
   fail "the changelog is not signed by debian/control's maintainer, $maintainer"
 echo "the changelog is CHANGELOG.md's entry for $version, revision 1, signed by $maintainer"
 
-debian_tree "$build" "$version" "$out"
 as_builder "$out" bash -c 'cd "$1" && dpkg-buildpackage -us -uc' - "$tree" >"$out/build.log" 2>&1 ||
   { tail -30 "$out/build.log"; fail "dpkg-buildpackage failed"; }
 deb=$(ls "$out"/starship-clock_"$version"-1_*.deb) || fail "no .deb for $version-1"

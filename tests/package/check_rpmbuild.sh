@@ -1,40 +1,51 @@
 #!/usr/bin/env bash
 # rpmbuild -ta builds the source and binary RPMs from the source tarball,
-# whose packaging/rpm/starship-clock.spec is for the project's version and
-# CHANGELOG.md's entry for it, as a user (as root, a user of its own:
-# builder.sh): the program, its manual page and the licence as a %license
-# file, at the changelog's day, and where rpm makes a debuginfo package,
-# the sources in it. rpmlint, judging as Fedora does, finds nothing in the
-# spec file, the source RPM or the binary RPM but what the packaging notes
-# explain.
+# whose one spec file, packaging/rpm/starship-clock.spec as the build
+# writes it out, is for the project's version and carries CHANGELOG.md's
+# entry for it, as a user (as root, a user of its own: builder.sh): the
+# program, its manual page and the licence as a %license file, at the
+# changelog's day, and where rpm makes a debuginfo package, the sources in
+# it. rpmlint, judging as Fedora does, finds nothing in the spec file, the
+# source RPM or the binary RPM but what the packaging notes explain.
 #   check_rpmbuild.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 source_dir=$1
 build=$2
 version=$3
-spec=$source_dir/packaging/rpm/starship-clock.spec
 fail() { echo "$*"; exit 1; }
 . "$(dirname "$0")/builder.sh"
+. "$(dirname "$0")/release.sh"
 out=
 trap 'rm -rf ${out:+"$out"}; builder_end' EXIT
 builder_start
 out=$(builder_folder)
 
+cmake --build "$build" --target source_tarball >/dev/null
+tarball=starship-clock-$version.tar.gz
+specs=$(tar -tzf "$build/$tarball" | grep '\.spec$' || true)
+[ "$specs" = "starship-clock-$version/packaging/rpm/starship-clock.spec" ] || fail "the tarball's spec files: ${specs:-none}"
+spec=$out/starship-clock.spec
+tar -xzOf "$build/$tarball" "$specs" >"$spec"
+changelog=$out/CHANGELOG.md
+tar -xzOf "$build/$tarball" "starship-clock-$version/CHANGELOG.md" >"$changelog"
+
 grep -q -x "Version: *$version" "$spec" || fail "the spec file is not for version $version"
-# Its first changelog entry is CHANGELOG.md's, as the CPack RPM carries it,
-# but for the name it is signed with.
+# Its first changelog entry is the tarball's CHANGELOG.md's, at release 1
+# on the entry's day, and the CPack RPM's, but for the name each is signed
+# with.
 first_entry() {
   awk '/^\*/ { if (found) exit; found = 1 } found { if ($0 == "") exit; print }' |
     sed '1s/^\(\* [A-Za-z]* [A-Za-z]* [0-9]* [0-9]*\) .* - /\1 - /'
 }
 entry=$(sed -n '/^%changelog$/,$p' "$spec" | tail -n +2 | first_entry)
+day=$(release_day "$changelog" "$version")
+[ -n "$day" ] || fail "CHANGELOG.md has no dated entry for $version"
+expected=$(echo "* $(LC_ALL=C date -u -d "$day" '+%a %b %d %Y') - $version-1"; release_items "$changelog" "$version")
+[ "$entry" = "$expected" ] || { diff <(echo "$expected") <(echo "$entry") || true; fail "the spec file's changelog is not CHANGELOG.md's entry for $version"; }
 released=$(first_entry <"$build/rpm-changelog")
-[ "$entry" = "$released" ] || { diff <(echo "$released") <(echo "$entry") || true; fail "the spec file's changelog is not CHANGELOG.md's entry for $version"; }
+[ "$entry" = "$released" ] || { diff <(echo "$released") <(echo "$entry") || true; fail "the spec file's changelog is not the CPack RPM's"; }
+echo "the spec file is for $version, its changelog CHANGELOG.md's entry for it"
 
-cmake --build "$build" --target source_tarball >/dev/null
-tarball=starship-clock-$version.tar.gz
-specs=$(tar -tzf "$build/$tarball" | grep '\.spec$' || true)
-[ "$specs" = "starship-clock-$version/packaging/rpm/starship-clock.spec" ] || fail "the tarball's spec files: ${specs:-none}"
 cp "$build/$tarball" "$out/"
 # (--nodeps: rpm knows no packages on Debian, where the build tools come
 # from apt-get.)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The source tarball holds the files git keeps, under starship-clock-VERSION/,
-# whatever else lies in the tree, stamped with the builder's SOURCE_DATE_EPOCH
+# whatever else lies in the tree, and the packaging files that the build
+# writes out, none of them kept by git: rpmbuild's spec file and the
+# Debian changelog. It is stamped with the builder's SOURCE_DATE_EPOCH
 # where one is given, and builds on its own with the README's command;
 # outside git, CPack's source package chooses the files. Either way its
 # entries are sorted, owned by root and of modes 644 and 755, and the
@@ -46,13 +48,20 @@ cmake -S "$clone" -B "$clone/build" -DSTARSHIP_TESTS=OFF >/dev/null
 cmake --build "$clone/build" --target source_tarball >/dev/null
 tarball=$clone/build/starship-clock-$version.tar.gz
 [ -f "$tarball" ] || { ls "$clone/build"; fail "no starship-clock-$version.tar.gz"; }
+made=(packaging/debian/changelog packaging/rpm/starship-clock.spec)
+kept=$(git -C "$clone" ls-files -- "${made[@]}")
+[ -z "$kept" ] || fail "git keeps what the build writes out:" $kept
 listing=$(tar -tzf "$tarball" | grep -v '/$' | sort)
 tracked=$(git -C "$clone" ls-files | sed "s|^|starship-clock-$version/|" | sort)
-echo "$(wc -l <<<"$listing") files in $(basename "$tarball"), $(wc -l <<<"$tracked") kept by git"
-if [ "$listing" != "$tracked" ]; then
-  diff <(echo "$tracked") <(echo "$listing") | sed -n 's/^> /not kept by git: /p; s/^< /left out: /p'
-  fail "the tarball is not the files git keeps"
+expected=$( (echo "$tracked"; printf "starship-clock-$version/%s\n" "${made[@]}") | sort)
+echo "$(wc -l <<<"$listing") files in $(basename "$tarball"), $(wc -l <<<"$tracked") kept by git and ${#made[@]} the build's"
+if [ "$listing" != "$expected" ]; then
+  diff <(echo "$expected") <(echo "$listing") | sed -n 's/^> /neither kept by git nor the build'"'"'s: /p; s/^< /left out: /p'
+  fail "the tarball is not the files git keeps and the build's"
 fi
+for file in "${made[@]}"; do
+  tar -xzOf "$tarball" "starship-clock-$version/$file" | cmp - "$clone/build/$file" || fail "$file is not the build's"
+done
 
 # The builder's own SOURCE_DATE_EPOCH (one before any commit, so that every
 # time is clamped to it) stamps every entry, not the release's day.
