@@ -138,9 +138,7 @@ void act_on_signals()
     // not have been acted on yet: the terminal is asked.)
     if (job == Job::foreground && !backend_in_background()) {
         backend_discard_typed_keys();
-        // The rows still queued for a slow terminal are stale.
-        screen_drop_stale_output();
-        screen_line_instead("^C");
+        screen_break_line("^C");
         // Written if the output takes it soon; one that cannot be written
         // is no error of its own: the break ends the program all the same,
         // and says nothing of the write.

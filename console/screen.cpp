@@ -200,12 +200,6 @@ void screen_end()
     screen_send();
 }
 
-void screen_drop_stale_output()
-{
-    if (writer.last_send_took_nothing && backend_discard_output())
-        writer.last_send_took_nothing = false;
-}
-
 void screen_discard()
 {
     if (!writer.collected.empty())
@@ -214,16 +208,23 @@ void screen_discard()
     writer.row_text.clear();
 }
 
-void screen_line_instead(std::string_view text)
+void screen_break_line(std::string_view text)
 {
-    const bool paused = writer.last_send_took_nothing && !writer.pass.empty();
+    const bool drawn = !writer.pass.empty();
+    // What the terminal still holds is stale, and thrown away as the
+    // system's own break does; then, or where the terminal took nothing of
+    // the last send, the rows may stand cut anywhere.
+    const bool thrown = (drawn || writer.last_send_took_nothing) && backend_discard_output();
+    const bool cut = drawn && (thrown || writer.last_send_took_nothing);
     screen_discard();
-    if (paused) {
+    if (cut) {
         writer.collected = clear_sequence;
         writer.collected += whole_display();
-    } else if (writer.cursor.row != 0) {
-        move_cursor(writer.shown, writer.cursor, writer.line_end, writer.collected);
+        writer.shown.cursor = writer.shown_known ? below_the_rows(writer.shown) : Place{0, 0};
+        writer.shown.saved = {0, 0};
     }
+    if (writer.cursor.row != 0)
+        move_cursor(writer.shown, writer.cursor, writer.line_end, writer.collected);
     writer.collected += text;
     writer.collected += writer.line_end;
 }

@@ -45,18 +45,16 @@ Sent screen_send_until(Deadline deadline);
 // however slowly the output is read.
 void screen_end();
 
-// Where the terminal took nothing of the last send: what it still holds is
-// stale, and is thrown away where it allows it.
-void screen_drop_stale_output();
-
 // Forgets what has been collected and not sent.
 void screen_discard();
 
-// Collects text and a line end in place of anything collected: the break
-// key's "^C". It goes at the cursor, or, where the terminal took nothing of
-// the last send (paused, its reader stopped), below the display's rows
-// drawn whole, as they show once it takes more.
-void screen_line_instead(std::string_view text);
+// Collects text and a line end at the cursor in place of anything
+// collected: the break key's "^C". What the terminal still holds is thrown
+// away first, as the system's own break does, where it allows it; then, and
+// where it took nothing of the last send (paused, its reader stopped), the
+// display's rows are drawn whole on a cleared screen before it, since they
+// may stand cut anywhere: they show so once the terminal takes more.
+void screen_break_line(std::string_view text);
 
 // The screen may no longer show the display as drawn: another job had it,
 // or its size changed. Marks a clear as due: once the display has begun,

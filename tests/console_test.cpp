@@ -114,7 +114,7 @@ TEST_F(Screen, GotoWithinTheScreenAndOffIt)
 TEST_F(Screen, TheBreakLineReplacesWhatWasCollected)
 {
     console_write("half a row");
-    screen_line_instead("^C");
+    screen_break_line("^C");
     screen_send();
     EXPECT_EQ(sends(), (Texts{"^C\r\n"}));
 }
@@ -690,10 +690,14 @@ TEST_F(Acting, TheBreakKeyAtALineEndAKeyReadAndTheEndAndNowhereElse)
             continue;
         }
         EXPECT_EQ(status, 255) << operation.name;
+        // The keys typed are thrown away, "^C" goes, and everything is
+        // given back.
         ASSERT_GE(backend.calls.size(), 3u) << operation.name;
-        EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 3, backend.calls.end()),
-                  (Texts{"discard typed keys", "send:^C\r\n", "give back"}))
-            << operation.name;
+        EXPECT_EQ(backend.calls.back(), "give back") << operation.name;
+        const std::string& last_send = backend.calls[backend.calls.size() - 2];
+        EXPECT_EQ(last_send.rfind("send:", 0), 0u) << operation.name;
+        EXPECT_EQ(last_send.substr(last_send.size() - 4), "^C\r\n") << operation.name;
+        EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "discard typed keys"), 1) << operation.name;
     }
 }
 
@@ -707,7 +711,8 @@ TEST_F(Acting, TheBreakKeyAfterTheRowIsShownAndWithNothingMoreCollected)
         pressed = true;
     };
     EXPECT_EQ(status_of([] { console_end_line(); }), 255);
-    EXPECT_EQ(sends(), (Texts{"row 1\r\n", "^C\r\n"}));
+    // What the terminal held is thrown away: the row drawn again, "^C" under it.
+    EXPECT_EQ(sends(), (Texts{"row 1\r\n", std::string(clear) + "\x1b[Hrow 1\r\n^C\r\n"}));
 }
 
 TEST_F(Acting, ABreakKeyPressedDuringAKeyReadEndsItsWait)
@@ -933,20 +938,42 @@ TEST_F(Acting, TheBreakThrowsAwayWhatASlowOutputHoldsAndWaitsForItsCaretCOnlyAWh
         note_during_the_next_send([] { note(notes.break_key); });
         console_write("row");
         EXPECT_EQ(status_of([] { console_end_line(); }), 255) << discards;
+        const std::string drawn_again = std::string("send:") + clear + "\x1b[Hrow\r\n^C\r\n";
         EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 3, backend.calls.end()),
-                  (Texts{"discard output", discards ? "send:\x1b[2H^C\r\n" : "stalled until the deadline", "give back"}))
+                  (Texts{"discard output", discards ? drawn_again : "stalled until the deadline", "give back"}))
             << discards;
     }
 }
 
-TEST_F(Acting, TheBreakKeyLeavesTheOutputAsItIsWhereItTookTheRows)
+TEST_F(Acting, TheBreakKeyDrawsTheRowsWholeBeforeItsCaretCWhereWhatTheTerminalHeldMayBeCut)
 {
-    // The rows it has taken are shown, or soon will be: only the system's
-    // own break throws them away.
-    write_rows("row 1 a", "row 2 a");
-    note(notes.break_key);
-    EXPECT_EQ(status_of([] { console_end_line(); }), 255);
-    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "discard output"), 0);
+    // The system's own break throws away what the terminal holds, and so
+    // does the program's: the rows may stand cut anywhere, and go whole
+    // again under the "^C". Under noflsh nothing is thrown away, and where
+    // the terminal took every row, "^C" goes at the cursor alone. (whether
+    // the terminal can throw away what it holds, whether it took nothing of
+    // the last send, the "^C"'s send)
+    const std::string drawn_again = std::string(clear) + "\x1b[Hrow 1 b\r\nrow 2 b\r\n^C\r\n";
+    const std::vector<std::tuple<bool, bool, std::string>> cases = {
+        {true, false, drawn_again},
+        {false, false, "^C\r\n"},
+        {false, true, drawn_again},
+    };
+    for (const auto& [discards, took_nothing, caret_c] : cases) {
+        SetUp();
+        backend.output_discards = discards;
+        write_rows("row 1 a", "row 2 a");
+        if (took_nothing)
+            backend.blocked_sends = 2;
+        write_rows("row 1 b", "row 2 b");
+        note(notes.break_key);
+        backend.bursts = {"k"};
+        EXPECT_EQ(status_of([] { key_read(); }), 255);
+        EXPECT_EQ(sends().back(), caret_c) << discards << took_nothing;
+        // Asked to throw it away, which under noflsh it does not.
+        EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "discard output"), 1)
+            << discards << took_nothing;
+    }
 }
 
 TEST_F(Acting, TheBreakKeysCaretCBetweenTheRowsStandsWhereTheCursorIs)
@@ -959,7 +986,8 @@ TEST_F(Acting, TheBreakKeysCaretCBetweenTheRowsStandsWhereTheCursorIs)
     console_write("row 1 b");
     note_during_the_next_send([] { note(notes.break_key); });
     EXPECT_EQ(status_of([] { console_end_line(); }), 255);
-    EXPECT_EQ(sends(), (Texts{"\x1b[Hrow 1 a\r\n", "row 2 a\r\n", "\x1b[1;7Hb\x1b[3H\x1b" "7", "\x1b[2H^C\r\n"}));
+    EXPECT_EQ(sends(), (Texts{"\x1b[Hrow 1 a\r\n", "row 2 a\r\n", "\x1b[1;7Hb\x1b[3H\x1b" "7",
+                              std::string(clear) + "\x1b[Hrow 1 b\r\nrow 2 a\r\n\x1b[2H^C\r\n"}));
     const ScreenModel shown = screen_shown();
     EXPECT_EQ(shown.line(1), "row 1 b");
     EXPECT_EQ(shown.line(2), "^Cw 2 a");
