@@ -20,10 +20,11 @@ KeyScan cut(std::size_t count, bool at_end, bool two_part)
 }
 
 // ESC [ params intermediates final (0x40 to 0x7e; any other byte there
-// breaks it). The Linux console's F1-F5 are ESC [ [ A-E.
-KeyScan scan_csi(const unsigned char* bytes, std::size_t count, bool at_end)
+// breaks it), its ESC at bytes[from]. The Linux console's F1-F5 are
+// ESC [ [ A-E.
+KeyScan scan_csi(const unsigned char* bytes, std::size_t from, std::size_t count, bool at_end)
 {
-    std::size_t i = 2;
+    std::size_t i = from + 2;
     if (i < count && bytes[i] == '[')
         return i + 1 < count ? key(i + 2, true) : cut(count, at_end, true);
     while (i < count && bytes[i] >= 0x30 && bytes[i] <= 0x3f)
@@ -33,10 +34,11 @@ KeyScan scan_csi(const unsigned char* bytes, std::size_t count, bool at_end)
     return i < count ? key(i + 1, true) : cut(count, at_end, true);
 }
 
-// ESC O final, with the digits and semicolons some terminals put before it.
-KeyScan scan_ss3(const unsigned char* bytes, std::size_t count, bool at_end)
+// ESC O final, with the digits and semicolons some terminals put before it,
+// its ESC at bytes[from].
+KeyScan scan_ss3(const unsigned char* bytes, std::size_t from, std::size_t count, bool at_end)
 {
-    std::size_t i = 2;
+    std::size_t i = from + 2;
     while (i < count && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';'))
         ++i;
     return i < count ? key(i + 1, true) : cut(count, at_end, true);
@@ -79,19 +81,35 @@ KeyScan scan_utf8(const unsigned char* bytes, std::size_t from, std::size_t coun
     return key(from + length, two_part);
 }
 
+// The key that the Esc at bytes[from] begins, a byte after it read: a
+// control sequence, or Alt with the key that follows (Alt-x is Esc x,
+// Alt-e-acute Esc and its two UTF-8 bytes). Where alt_again, an Esc that
+// follows begins the key that Alt is pressed with, as terminals send Alt
+// with a cursor or function key (rxvt's Alt-Up is Esc Esc [ A); where
+// not, the Esc is a byte of its own (Alt-Esc, the second Esc of Esc Esc).
+KeyScan scan_after_escape(const unsigned char* bytes, std::size_t from, std::size_t count, bool at_end, bool utf8,
+                          bool alt_again)
+{
+    const unsigned char next = bytes[from + 1];
+    if (next == '[')
+        return scan_csi(bytes, from, count, at_end);
+    if (next == 'O')
+        return scan_ss3(bytes, from, count, at_end);
+    if (next == escape && alt_again)
+        // Alt-Esc at the end of its burst; within it, Alt with the key
+        // that Esc begins, whatever byte follows.
+        return from + 2 < count ? scan_after_escape(bytes, from + 1, count, at_end, utf8, false)
+                                : cut(count, at_end, true);
+    if (next >= 0x80 && utf8)
+        return scan_utf8(bytes, from + 1, count, at_end, true);
+    return key(from + 2, true);
+}
+
 KeyScan scan_escape(const unsigned char* bytes, std::size_t count, bool at_end, bool utf8)
 {
     if (count == 1)
         return at_end ? key(1, false) : more; // a lone Esc press is a key of its own
-    if (bytes[1] == '[')
-        return scan_csi(bytes, count, at_end);
-    if (bytes[1] == 'O')
-        return scan_ss3(bytes, count, at_end);
-    // Alt with a key comes as Esc and that whole key: Alt-x is Esc x,
-    // Alt-e-acute Esc and its two UTF-8 bytes, Alt-Esc two Escs.
-    if (bytes[1] >= 0x80 && utf8)
-        return scan_utf8(bytes, 1, count, at_end, true);
-    return key(2, true);
+    return scan_after_escape(bytes, 0, count, at_end, utf8, true);
 }
 
 } // namespace

@@ -7,12 +7,28 @@
 //   Esc              a key of its own at the end of its burst; followed in
 //                    its burst, Alt with the key that follows, or the start
 //                    of a sequence
-//   Esc Esc          Alt-Esc, whole: a key after it is left unread
+//   Esc Esc ...      Alt-Esc at the end of its burst; followed in its
+//                    burst, Alt with the key that the second Esc begins:
+//                    Esc and a sequence, or Esc and a character (an Esc
+//                    too)
 //   Esc [ ...        a control sequence (CSI): parameters, intermediates,
 //                    a final byte; the Linux console's Esc [ [ and a letter
 //   Esc O ...        SS3: digits and semicolons, a final byte
 //   a UTF-8 lead     where the keyboard sends UTF-8: its continuation bytes
 //   anything else    a key of one byte
+//
+// A terminal sends a key's bytes in one write, and rxvt, urxvt and PuTTY
+// send Alt with a key as Esc and that key's own bytes, a cursor or function
+// key's sequence too: Alt-Up is Esc Esc [ A, in application mode Esc Esc O
+// A, Alt-Ctrl-Up Esc Esc [ 1 ; 5 A or Esc Esc O a, Alt-F1 Esc Esc [ 11 ~.
+// So the bytes of one burst are one key for as long as they can still grow
+// into a longer key, Esc and any key's bytes among them (Alt with that
+// key); the key ends where it is whole (a sequence's final byte) or where a
+// byte cannot go on with it. The price is paid by bursts that no terminal
+// sends for a key and no one types (Alt-Esc and another key within a few
+// milliseconds): the byte after the second Esc is taken with them, so
+// Esc Esc x is one key, and so are three Escs. Alt is taken once: after
+// Esc Esc Esc the next byte begins the next key.
 //
 // Two kinds of burst are ambiguous, since a byte cannot be looked at before
 // it is read: Esc [ and Esc O are also Alt-[ and Alt-O, and a keyboard that

@@ -408,9 +408,10 @@ protected:
 
 TEST_F(Keys, SplitsBurstsIntoKeysAndTwoPartKeys)
 {
-    // (Alt-Esc is whole: a cursor key sent after it is keys of its own.)
-    backend.bursts = {"ab", "\x1b[A", "\x1b", "\x1bx", "\x1b\x1b[B"};
-    EXPECT_EQ(keys(), (std::vector<std::string>{"a", "b", "0+A", "\x1b", "0+x", "0+\x1b", "[", "B"}));
+    // (Alt-Down as rxvt sends it, Esc and the cursor key's sequence, is one
+    // key; Alt-Esc at the end of its burst too.)
+    backend.bursts = {"ab", "\x1b[A", "\x1b", "\x1bx", "\x1b\x1b[B", "\x1b\x1b", "c"};
+    EXPECT_EQ(keys(), (std::vector<std::string>{"a", "b", "0+A", "\x1b", "0+x", "0+B", "0+\x1b", "c"}));
 }
 
 TEST_F(Keys, TheStartKeyTakesOnlyItsOwnBytesAndLeavesTheNextKeyUnread)
@@ -432,6 +433,25 @@ TEST_F(Keys, TheStartKeyTakesOnlyItsOwnBytesAndLeavesTheNextKeyUnread)
         {{"\xe2\x9d\xa4\xef\xb8\x8f"}, true, 3, "\xef\xb8\x8f"},
         {{"\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa"}, true, 4, "\xf0\x9f\x87\xaa"},
         {{"e", "\xcc\x81"}, true, 1, "\xcc\x81"},
+        // Alt with a key as rxvt, urxvt and PuTTY send it: Esc and the key's
+        // own bytes, one key however long.
+        {{"\x1b\x1b"}, true, 2, ""},                   // Alt-Esc
+        {{"\x1b\x1b", "x"}, true, 2, "x"},             // Alt-Esc, then x in a burst of its own
+        {{"\x1b\x1b[A"}, true, 4, ""},                 // Alt-Up
+        {{"\x1b\x1bOA"}, true, 4, ""},                 // Alt-Up, application mode
+        {{"\x1b\x1b[1;5A"}, true, 7, ""},              // Alt-Ctrl-Up
+        {{"\x1b\x1bOa"}, true, 4, ""},                 // Alt-Ctrl-Up, rxvt
+        {{"\x1b\x1b[11~"}, true, 6, ""},               // Alt-F1
+        {{"\x1b\x1b[A\x1b[B"}, true, 4, "\x1b[B"},    // Alt-Up, then Down
+        {{"\x1b\x1b[Aq"}, true, 4, "q"},               // Alt-Up, then q
+        {{"\x1b\x1b", "[A"}, true, 2, "[A"},           // Alt-Esc, then [A a burst later
+        // The price: in one burst, the byte after the second Esc is the
+        // key's, and Alt is taken once.
+        {{"\x1b\x1bx"}, true, 3, ""},
+        {{"\x1b\x1b\x1b"}, true, 3, ""},
+        {{"\x1b\x1b\x1b[A"}, true, 3, "[A"},
+        {{"\x1b\x1b\xc3\xa9" "b"}, true, 4, "b"},
+        {{"\x1b\x1b\xc3\xa9" "b"}, false, 3, "\xa9" "b"},
     };
     for (const auto& [bursts, utf8, length, left] : cases) {
         reset_backend();
@@ -440,17 +460,18 @@ TEST_F(Keys, TheStartKeyTakesOnlyItsOwnBytesAndLeavesTheNextKeyUnread)
         std::size_t total = 0;
         for (const std::string& burst : bursts)
             total += burst.size();
+        const std::string shown = testing::PrintToString(bursts) + " utf8 " + (utf8 ? "yes" : "no");
         char key = 'x';
-        ASSERT_EQ(key_from_bytes(key, utf8), KeyEnd::key);
+        ASSERT_EQ(key_from_bytes(key, utf8), KeyEnd::key) << shown;
         std::string unread;
         for (const std::string& burst : backend.bursts)
             unread += burst;
-        EXPECT_EQ(key, bursts.front()[0] == '\x1b' ? 0 : bursts.front()[0]) << bursts.front();
-        EXPECT_EQ(total - unread.size(), length) << bursts.front();
-        EXPECT_EQ(unread, left) << bursts.front();
+        EXPECT_EQ(key, bursts.front()[0] == '\x1b' ? 0 : bursts.front()[0]) << shown;
+        EXPECT_EQ(total - unread.size(), length) << shown;
+        EXPECT_EQ(unread, left) << shown;
         char second = 0;
-        EXPECT_EQ(keys_take_second_part(second), key == 0) << bursts.front();
-        EXPECT_FALSE(keys_waiting()) << "read ahead: " << bursts.front();
+        EXPECT_EQ(keys_take_second_part(second), key == 0) << shown;
+        EXPECT_FALSE(keys_waiting()) << "read ahead: " << shown;
     }
 }
 
@@ -481,7 +502,8 @@ TEST_F(Keys, ABrokenSequenceIsOneKeyWhosePartTheBreakDiscards)
 // only bytes that the key it returns holds, and leaves the rest unread.
 // And a real key, whatever follows it in its burst, is taken whole and
 // alone, but where the splitter's rule (console/key_scan.h) says the bytes
-// are ambiguous: a lone Esc followed by anything is Alt with it, and Esc [
+// may still grow into a longer key: a lone Esc followed by anything is Alt
+// with it, Esc Esc Alt with the key that the second Esc begins, and Esc [
 // and Esc O (Alt-[ and Alt-O) followed by anything are read as sequences.
 TEST_F(Keys, TheStartKeysReadTakesOnlyTheBytesOfTheKeyItReturnsFromEveryBurst)
 {
@@ -495,13 +517,18 @@ TEST_F(Keys, TheStartKeysReadTakesOnlyTheBytesOfTheKeyItReturnsFromEveryBurst)
     const std::vector<RealKey> real_keys = {
         {"A", false, false},           {"x", false, false},         {"1", false, false},
         {";", false, false},           {"~", false, false},         {"[", false, false},
-        {"O", false, false},           {"\x1b\x1b", false, false},  {"\x1b" "A", false, false},
+        {"O", false, false},           {"\x1b" "A", false, false},
         {"\x1bx", false, false},        {"\x1b" "1", false, false},   {"\x1b~", false, false},
         {"\x1b[A", false, false},       {"\x1b[1~", false, false},    {"\x1b[5~", false, false},
         {"\x1b[;A", false, false},      {"\x1bOA", false, false},     {"\x1bOx", false, false},
         {"\x1b[[A", false, false},      {"\xc3\xa9", true, false},    {"\xe2\x82\x82", true, false},
         {"\x1b\xc3\xa9", true, false}, {"\xe9", false, true},       {"\xc3", false, true},
         {"\xa9", false, true},          {"\x1b\xe9", false, true},
+        // Alt with a key that begins with Esc, and bursts that look so.
+        {"\x1b\x1b[A", false, false},   {"\x1b\x1bOA", false, false},  {"\x1b\x1b[1~", false, false},
+        {"\x1b\x1b[;A", false, false},  {"\x1b\x1b[[A", false, false}, {"\x1b\x1b" "A", false, false},
+        {"\x1b\x1bx", false, false},    {"\x1b\x1b\x1b", false, false}, {"\x1b\x1b\xc3\xa9", true, false},
+        {"\x1b\x1b\xe9", false, true},
     };
     // Reads the start key of burst; how many bytes it took.
     const auto read_start_key = [](const std::string& burst, bool utf8) -> std::size_t {
@@ -540,7 +567,7 @@ TEST_F(Keys, TheStartKeysReadTakesOnlyTheBytesOfTheKeyItReturnsFromEveryBurst)
             if ((real.utf8_only && !utf8) || (real.latin1_only && utf8))
                 continue;
             std::vector<std::string> rests{""};
-            for (std::size_t more = 0; real.bytes.size() + more < 6; ++more) {
+            for (std::size_t more = 0; more <= 2 || real.bytes.size() + more < 6; ++more) {
                 for (const std::string& rest : rests)
                     EXPECT_EQ(read_start_key(real.bytes + rest, utf8), real.bytes.size())
                         << testing::PrintToString(real.bytes + rest) << " utf8 " << utf8;

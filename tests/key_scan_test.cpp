@@ -49,19 +49,33 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyScanTable, testing::Values(
     ScanCase{"lone_escape", "\x1b", true, one},
     ScanCase{"escape_may_go_on", "\x1b", false, more},
     ScanCase{"alt_escape", "\x1b\x1b", true, two_part(2)},
-    // Alt-Esc is whole: what follows is not looked for, and a cursor key
-    // that a terminal sends after an Esc of Alt's is left as a key of its own.
-    ScanCase{"alt_escape_is_whole", "\x1b\x1b", false, two_part(2)},
-    ScanCase{"alt_escape_then_cursor_up", "\x1b\x1b[A", true, two_part(2)},
-    ScanCase{"alt_escape_then_csi", "\x1b\x1b[", false, two_part(2)},
-    ScanCase{"alt_escape_then_ctrl_right", "\x1b\x1b[1;5C", true, two_part(2)},
-    ScanCase{"alt_escape_then_f1_ss3", "\x1b\x1bOP", true, two_part(2)},
+    // Esc Esc is Alt with the key that the second Esc begins: within its
+    // burst it reads on, as rxvt and PuTTY send Alt with a cursor or
+    // function key as Esc and the key's sequence.
+    ScanCase{"alt_escape_may_go_on", "\x1b\x1b", false, more},
+    ScanCase{"alt_cursor_up_rxvt", "\x1b\x1b[A", true, two_part(4)},
+    ScanCase{"alt_cursor_up_rxvt_may_go_on", "\x1b\x1b[", false, more},
+    ScanCase{"alt_cursor_up_rxvt_application_mode", "\x1b\x1bOA", true, two_part(4)},
+    ScanCase{"alt_ctrl_cursor_up_putty", "\x1b\x1b[1;5A", true, two_part(7)},
+    ScanCase{"alt_ctrl_cursor_up_rxvt", "\x1b\x1bOa", true, two_part(4)},
+    ScanCase{"alt_f1_rxvt", "\x1b\x1b[11~", true, two_part(6)},
+    ScanCase{"alt_f1_linux", "\x1b\x1b[[A", true, two_part(5)},
+    ScanCase{"alt_cursor_up_rxvt_then_key", "\x1b\x1b[Aq", false, two_part(4)},
+    ScanCase{"alt_csi_cut_short", "\x1b\x1b[1;", true, two_part(5)},
+    ScanCase{"alt_csi_broken", "\x1b\x1b[1\x01", false, two_part(5)},
+    // The price: a byte after Alt-Esc in its burst is taken with it.
+    ScanCase{"alt_escape_then_x", "\x1b\x1bx", false, two_part(3)},
+    ScanCase{"three_escapes", "\x1b\x1b\x1b", false, two_part(3)},
+    ScanCase{"alt_escape_then_e_acute", "\x1b\x1b\xc3\xa9", false, two_part(4)},
+    ScanCase{"alt_escape_then_e_acute_may_go_on", "\x1b\x1b\xc3", false, more},
+    ScanCase{"alt_escape_then_latin1_e_acute", "\x1b\x1b\xe9", false, two_part(3), false},
+    // Alt is taken once: what follows three Escs is the next key.
+    ScanCase{"three_escapes_then_cursor_up", "\x1b\x1b\x1b[A", false, two_part(3)},
+    ScanCase{"four_escapes", "\x1b\x1b\x1b\x1b", false, two_part(3)},
     ScanCase{"alt_e_acute", "\x1b\xc3\xa9", true, two_part(3)},
     ScanCase{"alt_e_acute_may_go_on", "\x1b\xc3", false, more},
     ScanCase{"alt_e_acute_cut_short", "\x1b\xc3", true, two_part(2)},
     ScanCase{"alt_emoji", "\x1b\xf0\x9f\x98\x80", true, two_part(5)},
-    ScanCase{"alt_once_only", "\x1b\x1bx", true, two_part(2)},
-    ScanCase{"three_escapes", "\x1b\x1b\x1b", true, two_part(2)},
     ScanCase{"cursor_up_csi", "\x1b[A", true, two_part(3)},
     ScanCase{"cursor_up_ss3", "\x1bOA", true, two_part(3)},
     // A sequence cut short or broken is one key of every byte read.
@@ -130,6 +144,22 @@ TEST(KeyScan, SplitsABurstIntoKeysWithoutReadingPastIt)
         at += scan.length;
     }
     EXPECT_EQ(shape, "S211");
+}
+
+TEST(KeyScan, AltWithCursorKeysAsRxvtSendsThemAreAKeyEach)
+{
+    // Alt-Up, Alt-Up in application mode, Alt-Ctrl-Up, Alt-F1, then q.
+    const std::string burst = "\x1b\x1b[A\x1b\x1bOA\x1b\x1b[1;5A\x1b\x1b[11~q";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(burst.data());
+    std::size_t at = 0;
+    std::string shape;
+    while (at < burst.size()) {
+        const KeyScan scan = key_scan(bytes + at, burst.size() - at, true, true);
+        ASSERT_FALSE(scan.need_more);
+        shape += (scan.two_part ? "S" : "") + std::to_string(scan.length) + " ";
+        at += scan.length;
+    }
+    EXPECT_EQ(shape, "S4 S4 S7 S6 1 ");
 }
 
 TEST(KeyScan, APastedLineOfJoinedCharactersSplitsAtEachCodePoint)

@@ -13,8 +13,9 @@
 namespace {
 
 // Bytes of one escape sequence arrive together; a longer gap ends the key.
-// On a slow line they come a byte time apart: the burst is then a few
-// byte times long.
+// On a slow line they come a byte time apart, or a little more: the burst
+// is then three byte times long (100 ms at 300 baud, where a byte takes
+// 33 ms), each gap measured from the byte before it.
 constexpr int burst_ms = 25;
 constexpr int burst_bytes = 3;
 

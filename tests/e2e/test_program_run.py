@@ -131,10 +131,29 @@ class KeysOnAPseudoTerminal(PtyTest):
             ("alt cursor up", b"\x1b[1;3A", True, b""),
             ("alt e acute", b"\x1b\xc3\xa9", True, b""),
             ("alt escape", b"\x1b\x1b", True, b""),
-            # Alt-Esc is whole: what follows it in its burst is the next key.
-            ("alt escape, then x", b"\x1b\x1bx", True, b"x"),
-            ("three escapes", b"\x1b\x1b\x1b", True, b"\x1b"),
-            ("alt cursor up, sent as esc and cursor up", b"\x1b\x1b[A", True, b"[A"),
+            # Alt with a key as rxvt, urxvt and PuTTY send it: Esc, then the
+            # key's own bytes, all one key.
+            ("alt cursor up, rxvt", b"\x1b\x1b[A", True, b""),
+            ("alt cursor up, rxvt, application mode", b"\x1b\x1bOA", True, b""),
+            ("alt ctrl cursor up", b"\x1b\x1b[1;5A", True, b""),
+            ("alt ctrl cursor up, rxvt", b"\x1b\x1bOa", True, b""),
+            ("alt shift cursor up, rxvt", b"\x1b\x1b[a", True, b""),
+            ("alt f1, rxvt and putty", b"\x1b\x1b[11~", True, b""),
+            ("alt f1, putty vt100+", b"\x1b\x1bOP", True, b""),
+            ("alt f1, putty linux", b"\x1b\x1b[[A", True, b""),
+            ("alt f5, rxvt and putty", b"\x1b\x1b[15~", True, b""),
+            ("alt f12, rxvt and putty", b"\x1b\x1b[24~", True, b""),
+            ("alt ctrl f5, rxvt", b"\x1b\x1b[15^", True, b""),
+            ("alt home, rxvt", b"\x1b\x1b[7~", True, b""),
+            ("alt home, putty", b"\x1b\x1b[1~", True, b""),
+            ("alt delete", b"\x1b\x1b[3~", True, b""),
+            ("alt ctrl delete, rxvt", b"\x1b\x1b[3^", True, b""),
+            ("alt cursor up, rxvt, then x", b"\x1b\x1b[Ax", True, b"x"),
+            # The price: the byte after the second Esc is the key's, and
+            # Alt is taken once.
+            ("alt escape, then x", b"\x1b\x1bx", True, b""),
+            ("three escapes", b"\x1b\x1b\x1b", True, b""),
+            ("three escapes, then [A", b"\x1b\x1b\x1b[A", True, b"[A"),
             # A sequence broken or cut short is one key of all it read.
             ("broken sequence", b"\x1b[1\x01", True, b""),
             ("alt [, then escape", b"\x1b[\x1b", True, b""),

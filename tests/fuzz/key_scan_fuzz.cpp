@@ -33,6 +33,9 @@ void split(const std::vector<unsigned char>& input, const std::vector<std::size_
         // from the terminal that the key does not hold.
         if (scan.length != have)
             std::abort();
+        // Alt is taken once: a key that begins with three Escs is those three.
+        if (scan.length > 3 && input[at] == 0x1b && input[at + 1] == 0x1b && input[at + 2] == 0x1b)
+            std::abort();
         // Not UTF-8, a byte of its own is a key of its own.
         if (!utf8 && input[at] != 0x1b && scan.length != 1)
             std::abort();
