@@ -3,11 +3,13 @@ terminal uses it: lines typed, the bytes that come back read, the
 program's state watched from the control shell meanwhile."""
 import re
 import time
+import unittest
 
 import vm_path  # noqa: F401
 from harness.output import BANNER  # noqa: E402
 from harness.poll import poll  # noqa: E402
 from line import Line  # noqa: E402
+from machine import Machine  # noqa: E402
 
 BANNER_BYTES = b"".join(line.encode() + b"\r\n" for line in BANNER)
 # The prompt; the shell's line editor asks where the cursor is after it
@@ -104,3 +106,13 @@ class SerialShell:
             return True
         except AssertionError:
             return False
+
+
+class SerialSuite(unittest.TestCase):
+    """A suite's tests on one guest, its shell on the serial line."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.machine = Machine(cls)
+        cls.shell = SerialShell(cls.machine)
+        cls.addClassCleanup(cls.shell.close)

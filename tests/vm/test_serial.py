@@ -7,21 +7,14 @@ import unittest
 
 import vm_path  # noqa: F401
 from harness.output import CLEAR, display_passes, split_passes  # noqa: E402
-from machine import Machine  # noqa: E402
-from serial_shell import BANNER_BYTES, MODES, PROMPT, SerialShell  # noqa: E402
+from serial_shell import BANNER_BYTES, MODES, PROMPT, SerialSuite  # noqa: E402
 
 # Where a pass leaves the cursor below the rows: after a whole pass, or
 # after the cells that changed.
 PASS_END = rb"(?:starship time\r\n|\x1b[78])"
 
 
-class OnTheSerialLine(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.machine = Machine(cls)
-        cls.shell = SerialShell(cls.machine)
-        cls.addClassCleanup(cls.shell.close)
-
+class OnTheSerialLine(SerialSuite):
     def start_display(self):
         """The program started, its banner where the cursor was, then the
         display; where the banner starts on the line."""

@@ -11,8 +11,7 @@ import unittest
 import vm_path  # noqa: F401
 from harness.output import both_rows, split_passes  # noqa: E402
 from harness.poll import poll, stays  # noqa: E402
-from machine import Machine  # noqa: E402
-from serial_shell import BANNER_BYTES, PROMPT, SerialShell  # noqa: E402
+from serial_shell import BANNER_BYTES, PROMPT, SerialSuite  # noqa: E402
 
 # How long a key or a Ctrl-C may take to end the display, as the line's
 # bytes: those that reach the host after the key was sent are what the
@@ -23,13 +22,7 @@ KEY_WITHIN = {9600: 0.5, 2400: 1.5}
 BREAK_WITHIN = 3.0
 
 
-class OnASlowSerialLine(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.machine = Machine(cls)
-        cls.shell = SerialShell(cls.machine)
-        cls.addClassCleanup(cls.shell.close)
-
+class OnASlowSerialLine(SerialSuite):
     def setUp(self):
         self.line = self.shell.line
         self.addCleanup(self.at_speed, None)

@@ -7,6 +7,7 @@ import unittest
 import vm_path  # noqa: F401
 from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, both_rows, rows_alone  # noqa: E402
 from machine import Machine  # noqa: E402
+from vt_shell import VtShell  # noqa: E402
 
 # The VGA text mode's character cell, in pixels.
 CELL = (9, 16)
@@ -18,79 +19,33 @@ class OnTheVirtualConsole(unittest.TestCase):
         cls.machine = Machine(cls)
 
     def setUp(self):
+        self.shell = VtShell(self.machine)
         self.vt = self.machine
-        self.type_line("clear")
-        self.wait_for(lambda screen: screen.lines[0] == "$" and not any(screen.lines[1:]), "the cleared prompt")
-
-    def type_line(self, text):
-        """text typed at the prompt, and Enter once it shows there in full:
-        the shell's line editor asks the console where its cursor is at
-        each prompt, and what is typed before the answer comes is lost."""
-        for attempt in range(3):
-            self.vt.type(text)
-            try:
-                self.wait_for(lambda screen: screen.lines[screen.y] == "$ " + text, "%r at the prompt" % text,
-                              timeout=5)
-                break
-            except AssertionError:
-                if attempt == 2:
-                    raise
-                self.vt.press("ctrl", "u")
-        self.vt.press("ret")
-
-    def wait_for(self, test, what, timeout=30.0):
-        return self.vt.wait_for_screen(test, what, timeout)
-
-    def start_program(self):
-        """The program typed at the prompt with the modes the shell runs
-        commands with saved, under a line of its own, the banner shown."""
-        self.vt.run("rm -f /tmp/before /tmp/after")
-        self.type_line("stty -a >/tmp/before; clear; echo above; starship-clock")
-        s = self.wait_for(lambda screen: screen.lines[1:4] == BANNER, "the banner")
-        return s
-
-    def start_display(self):
-        self.start_program()
-        self.vt.press("x")
-        return self.wait_for(lambda screen: both_rows(screen.lines), "the display")
-
-    def wait_for_moving_rows(self):
-        for _ in range(2):
-            seen = self.vt.screen().lines[0]
-            self.wait_for(lambda screen: both_rows(screen.lines) and screen.lines[0] != seen, "the clock to move")
-
-    def status_and_modes(self, row):
-        """The status the shell gives on the row the prompt is on; the
-        modes as they were before the program."""
-        self.type_line("echo status=$?; stty -a >/tmp/after")
-        screen = self.wait_for(lambda screen: screen.lines[row].startswith("status=") and screen.lines[row + 1] == "$",
-                               "the status")
-        self.assertEqual(self.vt.run("cat /tmp/after"), self.vt.run("cat /tmp/before"))
-        return int(screen.lines[row][len("status="):])
+        self.shell.clear()
 
     def test_the_banner_comes_at_the_cursor(self):
-        screen = self.start_program()
+        screen = self.shell.start_program()
         self.assertEqual(screen.lines[:5], ["above"] + BANNER + [""])
         self.assertEqual((screen.y, screen.x), (4, 0))
         self.vt.press("ctrl", "c")
-        self.wait_for(lambda screen: screen.lines[5].startswith("$"), "the prompt")
+        self.shell.wait_for(lambda screen: screen.lines[5].startswith("$"), "the prompt")
 
     def test_a_key_ends_the_display_with_0_and_is_left_for_the_shell(self):
-        screen = self.start_display()
+        screen = self.shell.start_display()
         self.assertTrue(rows_alone(screen.lines), str(screen))
         self.assertEqual((screen.y, screen.x), (2, 0))
-        self.wait_for_moving_rows()
+        self.shell.wait_for_moving_rows()
         self.vt.press("q")
-        self.wait_for(lambda screen: screen.lines[2] == "$ q", "the key left for the shell")
+        self.shell.wait_for(lambda screen: screen.lines[2] == "$ q", "the key left for the shell")
         self.vt.press("backspace")
-        self.assertEqual(self.status_and_modes(3), 0)
+        self.assertEqual(self.shell.status_and_modes(3), 0)
 
     def test_ctrl_c_writes_caret_c_and_ends_with_255(self):
-        self.start_display()
+        self.shell.start_display()
         self.vt.press("ctrl", "c")
         # Acted on after the next row shown: "^C" over the start of row 2,
         # or on row 3 if it came between the rows.
-        screen = self.wait_for(lambda screen: any(line.startswith("$") for line in screen.lines[2:4]),
+        screen = self.shell.wait_for(lambda screen: any(line.startswith("$") for line in screen.lines[2:4]),
                                "the prompt after the break")
         self.assertRegex(screen.lines[0], NORMAL_ROW)
         if screen.lines[2] == "^C":
@@ -101,47 +56,47 @@ class OnTheVirtualConsole(unittest.TestCase):
             self.assertRegex(screen.lines[1], r"^\^C is now \d\d:\d\d:\d\d\.\d\d starship time$")
             self.assertEqual(screen.lines[2], "$")
             row = 3
-        self.assertEqual(self.status_and_modes(row), 255)
+        self.assertEqual(self.shell.status_and_modes(row), 255)
 
     def test_ctrl_z_stops_it_and_fg_goes_on_with_the_display(self):
-        self.start_display()
+        self.shell.start_display()
         self.vt.press("ctrl", "z")
-        screen = self.wait_for(lambda screen: any("Stopped" in line for line in screen.lines), "the job to stop")
+        screen = self.shell.wait_for(lambda screen: any("Stopped" in line for line in screen.lines), "the job to stop")
         row = next(index for index, line in enumerate(screen.lines) if "Stopped" in line)
         # The shell's modes are back while it is stopped.
-        self.type_line("stty -a >/tmp/stopped")
-        self.wait_for(lambda screen: screen.lines[row + 1].startswith("$ stty") and screen.lines[row + 2] == "$",
+        self.shell.type_line("stty -a >/tmp/stopped")
+        self.shell.wait_for(lambda screen: screen.lines[row + 1].startswith("$ stty") and screen.lines[row + 2] == "$",
                       "the shell's prompt")
         self.assertEqual(self.vt.run("cat /tmp/stopped"), self.vt.run("cat /tmp/before"))
-        self.type_line("fg")
-        screen = self.wait_for(lambda screen: both_rows(screen.lines) and not any(screen.lines[2:]),
+        self.shell.type_line("fg")
+        screen = self.shell.wait_for(lambda screen: both_rows(screen.lines) and not any(screen.lines[2:]),
                                "the display on a cleared screen")
-        self.wait_for_moving_rows()
+        self.shell.wait_for_moving_rows()
         self.vt.press("q")
-        self.wait_for(lambda screen: screen.lines[2] == "$ q", "the key left for the shell")
+        self.shell.wait_for(lambda screen: screen.lines[2] == "$ q", "the key left for the shell")
         self.vt.press("backspace")
-        self.assertEqual(self.status_and_modes(3), 0)
+        self.assertEqual(self.shell.status_and_modes(3), 0)
 
     def test_a_change_of_the_consoles_size_draws_the_display_anew(self):
-        self.start_display()
+        self.shell.start_display()
         self.assertEqual(self.vt.picture_size(), (80 * CELL[0], 25 * CELL[1]))
         for columns, rows in ((60, 20), (80, 25)):
             with self.subTest(columns=columns, rows=rows):
                 # Below the rows, what only a drawing anew clears.
                 self.vt.run("printf 'left below\\n' >/dev/tty1")
-                self.wait_for(lambda screen: "left below" in screen.lines, "the line below the rows")
+                self.shell.wait_for(lambda screen: "left below" in screen.lines, "the line below the rows")
                 self.vt.run("stty -F /dev/tty1 rows %d cols %d" % (rows, columns))
-                screen = self.wait_for(lambda screen: (screen.columns, screen.rows) == (columns, rows)
+                screen = self.shell.wait_for(lambda screen: (screen.columns, screen.rows) == (columns, rows)
                                        and both_rows(screen.lines) and not any(screen.lines[2:]),
                                        "the display drawn anew at %dx%d" % (columns, rows))
                 self.assertEqual((screen.y, screen.x), (2, 0))
                 # The VGA's text mode itself changes with it.
                 self.assertEqual(self.vt.picture_size(), (columns * CELL[0], rows * CELL[1]))
-                self.wait_for_moving_rows()
+                self.shell.wait_for_moving_rows()
         self.vt.press("q")
-        self.wait_for(lambda screen: screen.lines[2] == "$ q", "the key left for the shell")
+        self.shell.wait_for(lambda screen: screen.lines[2] == "$ q", "the key left for the shell")
         self.vt.press("backspace")
-        self.assertEqual(self.status_and_modes(3), 0)
+        self.assertEqual(self.shell.status_and_modes(3), 0)
 
     def test_the_consoles_own_key_sequences_are_one_start_key(self):
         # What the kernel's keyboard map sends for each: F1 to F5 are
@@ -156,17 +111,15 @@ class OnTheVirtualConsole(unittest.TestCase):
         ]
         for name, codes in cases:
             with self.subTest(name):
-                self.type_line("clear")
-                self.wait_for(lambda screen: screen.lines[0] == "$" and not any(screen.lines[1:]),
-                              "the cleared prompt")
-                self.start_program()
+                self.shell.clear()
+                self.shell.start_program()
                 self.vt.press(*codes)
                 # Its rest ends the display after the first pass, with no other
                 # key, and nothing of it is left at the prompt.
-                screen = self.wait_for(lambda screen: screen.lines[2].startswith("$"), "the display to end")
+                screen = self.shell.wait_for(lambda screen: screen.lines[2].startswith("$"), "the display to end")
                 self.assertTrue(both_rows(screen.lines), str(screen))
                 self.assertEqual(screen.lines[2], "$", str(screen))
-                self.assertEqual(self.status_and_modes(3), 0)
+                self.assertEqual(self.shell.status_and_modes(3), 0)
 
 
 if __name__ == "__main__":
