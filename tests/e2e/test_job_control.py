@@ -49,6 +49,39 @@ class CtrlZAndFg(ShellTest):
         self.assertEqual(self.shell.file("stopped"), self.shell.file("before"))
 
 
+class AnInterruptToAStoppedJob(ShellTest):
+    """bash's kill -INT of a stopped job, which it sends no SIGCONT after."""
+
+    def test_an_interrupt_sent_to_the_stopped_job_ends_it_once_continued_as_the_break_key(self):
+        # The job stays stopped, as any job does, until fg or bg. After fg
+        # the terminal is the job's, and the break writes "^C" there at
+        # once, at the banner's key read as in the display; after bg it is
+        # the shell's, and the break only ends the job, at once and without
+        # a word, instead of stopping it again.
+        for place in ("banner", "display"):
+            for going_on in ("fg", "bg"):
+                with self.subTest(place=place, going_on=going_on):
+                    self.new_shell()
+                    self.stop_the_clock(place)
+                    self.shell.type_line("kill -INT %1")
+                    if going_on == "fg":
+                        self.shell.type_line("fg")
+                        self.terminal.wait_for(lambda lines: "^C" in "".join(lines), what="^C")
+                        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
+                        self.shell.wait_for_line("status=255")
+                    else:
+                        # wait ends when the job ends or stops again. One that
+                        # stopped again is not left for the next case, nor is
+                        # the notice of its end.
+                        self.shell.type_line("bg; wait %%1; %s; %s; p=$(jobs -p %%1 2>/dev/null) && "
+                                             "{ disown %%1; kill -KILL $p; } 2>/dev/null"
+                                             % (self.shell.save("echo $?", "status"), self.shell.save("stty -g", "after")))
+                        self.assertEqual(self.shell.take("status").strip(), "255", "not ended by the break")
+                    self.assertEqual(self.shell.take("after"), self.shell.take("before"))
+                    if going_on == "bg":
+                        self.assertFalse(any("^C" in line for line in self.terminal.screen()))
+
+
 class ThroughAStop(PtyTest):
     """What changes while the program is stopped, and what a burst of stops
     and continues leaves: in bash and in dash, in tmux, and under dash on a
