@@ -94,6 +94,30 @@ class ThroughAStop(PtyTest):
         shell.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
         return shell
 
+    def display_as_a_job(self, run):
+        """The program typed at the prompt of start_shell's dash, a few
+        passes shown; its pid."""
+        run.type(shlex.quote(PROGRAM).encode() + b"\n")
+        run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
+        pid = self.job_pid(run)
+        run.type(b"x")
+        run.wait_for_passes(2)
+        return pid
+
+    def fg_and_an_end(self, run, pid):
+        """fg at dash's prompt draws the display of the job (pid) anew, and
+        a key ends it with 0."""
+        clears = run.written().count(CLEAR)
+        run.type(b"fg\n")
+        run.wait_for_output(lambda out: out.count(CLEAR) > clears and b"starship time" in out.rsplit(CLEAR, 1)[1],
+                            what="the display drawn anew after fg")
+        # Enter, which dash then takes as an empty line.
+        run.type(b"\r")
+        self.assertTrue(process_gone(pid, 5), "the display went on")
+        run.type(b"echo status=$?\n")
+        run.wait_for_output(lambda out: re.search(rb"status=\d+\r?\n", out), what="the program's status")
+        self.assertRegex(run.written(), rb"status=0\r?\n")
+
     def test_output_modes_changed_while_it_is_stopped_are_followed_after_fg(self):
         # What ends a row is read again with the modes: with onlcr turned
         # off while it was stopped, the rows still begin at column 1, and the
@@ -121,27 +145,32 @@ class ThroughAStop(PtyTest):
         # pseudo-terminal of its own, which leaves the modes as the job left
         # them; its prompt takes the line unechoed.
         run = self.start_shell()
-        run.type(shlex.quote(PROGRAM).encode() + b"\n")
-        run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
-        pid = self.job_pid(run)
-        run.type(b"x")
-        run.wait_for_passes(2)
+        pid = self.display_as_a_job(run)
         os.kill(pid, signal.SIGSTOP)
-        run.wait_for_output(lambda out: b"Stopped" in out and out.endswith(b"$ "), what="the notice and the prompt")
+        run.wait_for_output(stopped_at_the_prompt, what="the notice and the prompt")
         run.type(b"stty -onlcr\n")
         poll(lambda: not run.modes_now()[1] & termios.ONLCR, "stty -onlcr")
         left_by_stty = run.modes_now()
-        clears = run.written().count(CLEAR)
-        run.type(b"fg\n")
-        run.wait_for_output(lambda out: out.count(CLEAR) > clears and b"starship time" in out.rsplit(CLEAR, 1)[1],
-                            what="the display drawn anew after fg")
-        # Enter, which dash then takes as an empty line.
-        run.type(b"\r")
-        self.assertTrue(process_gone(pid, 5), "the display went on")
-        run.type(b"echo status=$?\n")
-        run.wait_for_output(lambda out: re.search(rb"status=\d+\r?\n", out), what="the program's status")
-        self.assertRegex(run.written(), rb"status=0\r?\n")
+        self.fg_and_an_end(run, pid)
         self.assertEqual(run.modes_now(), left_by_stty, "not the modes stty left")
+
+    def test_a_sigttin_sent_during_the_display_gives_the_shell_its_modes_before_fg(self):
+        # Sent with kill, SIGTTIN stops the program as Ctrl-Z does: the
+        # modes it found go back first. Under dash on a pseudo-terminal of
+        # its own, which reads its commands in whatever modes it finds: at
+        # its prompt what is typed echoes, before any fg. (After fg the
+        # redraw hides whether the stop gave them back.)
+        run = self.start_shell()
+        found = run.modes_now()
+        pid = self.display_as_a_job(run)
+        os.kill(pid, signal.SIGTTIN)
+        run.wait_for_output(stopped_at_the_prompt, what="the notice and the prompt")
+        run.type(b"echo typed-$((6 * 7))\n")
+        run.wait_for_output(lambda out: re.search(rb"typed-42\r?\n", out), what="the command's output")
+        self.assertIn(b"$ echo typed-$((6 * 7))\r\n", run.written(), "the line typed at the prompt did not echo")
+        self.assertEqual(run.modes_now(), found, "not the modes found, at the shell's prompt")
+        self.fg_and_an_end(run, pid)
+        self.assertEqual(run.modes_now(), found, "not the modes found, at the end")
 
     def test_after_a_burst_of_stops_each_followed_by_a_continue_it_runs_on(self):
         # SIGTSTP and SIGCONT in pairs, sent from outside at once: the kernel
@@ -229,6 +258,11 @@ class StartedInTheBackground(unittest.TestCase):
                 self.assertFalse(any(BANNER[0] in line for line in shell.terminal.screen()))
                 self.fg_and_a_display(shell, found)
                 shell.close()
+
+
+def stopped_at_the_prompt(output):
+    """Whether dash has told of a stopped job and prompts again."""
+    return b"Stopped" in output and output.endswith(b"$ ")
 
 
 # A session's shell that never takes the terminal back: it starts its job
