@@ -14,6 +14,7 @@ import time
 import unittest
 
 from harness.ending import end_with_a_key
+from harness.files import folder
 from harness.output import BANNER, BANNER_BYTES, CLEAR, NORMAL_ROW, banner_bytes, both_rows, rows_alone
 from harness.poll import poll, scaled
 from harness.processes import bytes_written, process_gone, process_state, wait_for_process_below, wait_for_state
@@ -21,8 +22,9 @@ from harness.program import PROGRAM, runs_the_program
 from harness.pseudo_terminal import PseudoTerminal
 from harness.pty_run import PtyTest
 from harness.shell import Shell, ShellTest
-from harness.screen import PassCount
+from harness.screen import PassCount, passes_in
 
+SHIM = os.environ.get("STARSHIP_PRELOAD_SHIM")
 
 class CtrlZAndFg(ShellTest):
     """Ctrl-Z and fg under dash, the program the job itself, as when a
@@ -84,8 +86,9 @@ class AnInterruptToAStoppedJob(ShellTest):
 
 class ThroughAStop(PtyTest):
     """What changes while the program is stopped, and what a burst of stops
-    and continues leaves: in bash and in dash, in tmux, and under dash on a
-    pseudo-terminal of its own, whose modes the test reads."""
+    and continues, or a continue that overtakes a stop, leaves: in bash and
+    in dash, in tmux, and under dash on a pseudo-terminal of its own, whose
+    modes the test reads."""
 
     def shell(self, name):
         shell = Shell(name)
@@ -94,10 +97,10 @@ class ThroughAStop(PtyTest):
         shell.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
         return shell
 
-    def display_as_a_job(self, run):
-        """The program typed at the prompt of start_shell's dash, a few
-        passes shown; its pid."""
-        run.type(shlex.quote(PROGRAM).encode() + b"\n")
+    def display_as_a_job(self, run, command=None):
+        """The program typed at the prompt of start_shell's dash (or
+        command, which runs it), a few passes shown; its pid."""
+        run.type((command or shlex.quote(PROGRAM)).encode() + b"\n")
         run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
         pid = self.job_pid(run)
         run.type(b"x")
@@ -111,6 +114,10 @@ class ThroughAStop(PtyTest):
         run.type(b"fg\n")
         run.wait_for_output(lambda out: out.count(CLEAR) > clears and b"starship time" in out.rsplit(CLEAR, 1)[1],
                             what="the display drawn anew after fg")
+        self.an_end(run, pid)
+
+    def an_end(self, run, pid):
+        """A key ends the display of dash's job (pid) with 0."""
         # Enter, which dash then takes as an empty line.
         run.type(b"\r")
         self.assertTrue(process_gone(pid, 5), "the display went on")
@@ -171,6 +178,43 @@ class ThroughAStop(PtyTest):
         self.assertEqual(run.modes_now(), found, "not the modes found, at the shell's prompt")
         self.fg_and_an_end(run, pid)
         self.assertEqual(run.modes_now(), found, "not the modes found, at the end")
+
+    @unittest.skipUnless(SHIM, "no preloaded library in this build (STARSHIP_PRELOAD_SHIM)")
+    def test_a_continue_that_comes_while_the_modes_go_back_for_a_stop_leaves_it_running(self):
+        # SIGTSTP, and a SIGCONT while the modes go back for the stop, which
+        # the preloaded library holds there for a second: the stop, held
+        # pending until it goes, is dropped by the continue, as the kernel
+        # drops a pending one. The job never stops (dash tells of none),
+        # and the display goes on, drawn anew. Under dash, whose job the
+        # stop would stop; tried again where the test was too slow for the
+        # hold, and at the last try taken as it is.
+        for attempt in range(3):
+            notes = os.path.join(folder(self, "starship-shim-"), "notes")
+            # A sanitizer's runtime would rather come first; here it cannot.
+            asan = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+            command = " ".join(shlex.quote(part) for part in [
+                "env", "LD_PRELOAD=" + SHIM, "STARSHIP_SHIM=slow-give-back", "STARSHIP_SHIM_NOTES=" + notes,
+                "ASAN_OPTIONS=" + asan, PROGRAM])
+            run = self.start_shell()
+            found = run.modes_now()
+            pid = self.display_as_a_job(run, command)
+            clears = run.written().count(CLEAR)
+            os.kill(pid, signal.SIGTSTP)
+            poll(lambda: "holding" in shim_notes(notes), "the library to hold the modes' going back", every=0.005)
+            os.kill(pid, signal.SIGCONT)
+            if "held" not in shim_notes(notes) or attempt == 2:
+                break
+            run.close()
+
+        def drawn_anew(out):
+            if process_state(pid) == "T":
+                raise AssertionError("stopped, though continued before the stop went: %r" % out[-300:])
+            return out.count(CLEAR) > clears and passes_in(out.rsplit(CLEAR, 1)[1]) > 5
+
+        run.wait_for_output(drawn_anew, what="the display drawn anew after the continue")
+        self.assertNotIn(b"Stopped", run.written())
+        self.an_end(run, pid)
+        self.assertEqual(run.modes_now(), found)
 
     def test_after_a_burst_of_stops_each_followed_by_a_continue_it_runs_on(self):
         # SIGTSTP and SIGCONT in pairs, sent from outside at once: the kernel
@@ -258,6 +302,15 @@ class StartedInTheBackground(unittest.TestCase):
                 self.assertFalse(any(BANNER[0] in line for line in shell.terminal.screen()))
                 self.fg_and_a_display(shell, found)
                 shell.close()
+
+
+def shim_notes(path):
+    """What the preloaded library has noted so far."""
+    try:
+        with open(path) as notes:
+            return notes.read().split()
+    except FileNotFoundError:
+        return []
 
 
 def stopped_at_the_prompt(output):
