@@ -17,10 +17,11 @@ from harness.ending import end_with_a_key
 from harness.files import folder
 from harness.output import BANNER, BANNER_BYTES, CLEAR, NORMAL_ROW, banner_bytes, both_rows, rows_alone
 from harness.poll import poll, scaled
-from harness.processes import bytes_written, process_gone, process_state, wait_for_process_below, wait_for_state
+from harness.processes import (bytes_written, process_gone, process_state, wait_for_process_below, wait_for_state,
+                               wake_ups)
 from harness.program import PROGRAM, runs_the_program
 from harness.pseudo_terminal import PseudoTerminal
-from harness.pty_run import PtyTest
+from harness.pty_run import PtyRun, PtyTest
 from harness.shell import Shell, ShellTest
 from harness.screen import PassCount, passes_in
 
@@ -300,6 +301,36 @@ class StartedInTheBackground(unittest.TestCase):
                 self.assertEqual(shell.take("meanwhile"), found)
                 self.assertEqual(bytes_written(pid), 0, "written in the background")
                 self.assertFalse(any(BANNER[0] in line for line in shell.terminal.screen()))
+                self.fg_and_a_display(shell, found)
+                shell.close()
+
+    def test_with_sigttou_ignored_it_looks_for_fg_every_few_passes_of_a_display_beside_it(self):
+        # fg sends a running job no SIGCONT (bash, zsh): the program finds
+        # the terminal its own only when it looks, every 50 ms, about seven
+        # passes' worth. Its looks, each a wait that waited, are counted
+        # against the passes of the program beside it on a terminal of its
+        # own, not against a clock: a busy machine slows the display's many
+        # short waits more than the looks' few long ones, so that more looks
+        # fall in its passes, never fewer. 200 passes take about 28 looks;
+        # a look every second, one or two. (zsh gives the subshell of a job
+        # its TTOU back: sh ignores it for the program there.)
+        lines = {"bash": "(trap '' TTOU; {program}; {after}) &",
+                 "zsh": "(sh -c 'trap \"\" TTOU; exec \"$0\"' {program}; {after}) &"}
+        for name, line in lines.items():
+            with self.subTest(name):
+                shell, pid, found = self.start_in_the_background(name, line)
+                wait_for_state(pid, lambda state: state == "S", what="the job to wait asleep in the background")
+                beside = PtyRun()
+                self.addCleanup(beside.close)
+                beside.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner beside it")
+                beside.type(b"x")
+                beside.wait_for_passes(2)
+                before, written = wake_ups(pid), bytes_written(pid)
+                beside.wait_for_passes(200)
+                looks = wake_ups(pid) - before
+                beside.close()
+                self.assertGreaterEqual(looks, 10, "looks in the background in 200 passes of a display beside it")
+                self.assertEqual(bytes_written(pid), written, "written in the background")
                 self.fg_and_a_display(shell, found)
                 shell.close()
 
