@@ -27,6 +27,7 @@ from harness.screen import PassCount, passes_in
 
 SHIM = os.environ.get("STARSHIP_PRELOAD_SHIM")
 
+
 class CtrlZAndFg(ShellTest):
     """Ctrl-Z and fg under dash, the program the job itself, as when a
     person types its name."""
