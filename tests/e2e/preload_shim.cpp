@@ -16,6 +16,12 @@
 //                                of a second before it returns; the file
 //                                STARSHIP_SHIM_NOTES gets "failed" as the
 //                                pause begins
+//   slow-give-back               the first tcsetattr that gives line mode
+//                                back (ICANON), the modes the program
+//                                found, is held for a second before it
+//                                goes; the file STARSHIP_SHIM_NOTES gets
+//                                "holding" as the hold begins and "held" as
+//                                it ends
 // Unset, the library only passes every call on.
 #include <cerrno>
 #include <cstdlib>
@@ -28,6 +34,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/select.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +134,20 @@ void pause_after_failed_write(int fd, ssize_t written)
     errno = saved;
 }
 
+// A signal that comes meanwhile is noted before the modes go.
+void hold_give_back(const termios* modes)
+{
+    static bool held;
+    if (held || modes == nullptr || (modes->c_lflag & ICANON) == 0 || !shim_is("slow-give-back"))
+        return;
+    held = true;
+    const int saved = errno;
+    note_to_test("holding\n");
+    pause_ms(1000);
+    note_to_test("held\n");
+    errno = saved;
+}
+
 } // namespace
 
 extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask)
@@ -144,6 +165,14 @@ extern "C" int pselect(int count, fd_set* readable, fd_set* writable, fd_set* fa
     static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "pselect"));
     pause_before_key_wait(timeout == nullptr);
     return real(count, readable, writable, failed, timeout, mask);
+}
+
+extern "C" int tcsetattr(int fd, int when, const termios* modes)
+{
+    using Real = int (*)(int, int, const termios*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "tcsetattr"));
+    hold_give_back(modes);
+    return real(fd, when, modes);
 }
 
 extern "C" tm* localtime_r(const time_t* seconds, tm* local)

@@ -14,14 +14,18 @@ import time
 import unittest
 
 from harness.ending import end_with_a_key
+from harness.files import folder
 from harness.output import BANNER, BANNER_BYTES, CLEAR, NORMAL_ROW, banner_bytes, both_rows, rows_alone
 from harness.poll import poll, scaled
-from harness.processes import bytes_written, process_gone, process_state, wait_for_process_below, wait_for_state
+from harness.processes import (bytes_written, process_gone, process_state, wait_for_process_below, wait_for_state,
+                               wake_ups)
 from harness.program import PROGRAM, runs_the_program
 from harness.pseudo_terminal import PseudoTerminal
-from harness.pty_run import PtyTest
+from harness.pty_run import PtyRun, PtyTest
 from harness.shell import Shell, ShellTest
-from harness.screen import PassCount
+from harness.screen import PassCount, passes_in
+
+SHIM = os.environ.get("STARSHIP_PRELOAD_SHIM")
 
 
 class CtrlZAndFg(ShellTest):
@@ -49,10 +53,44 @@ class CtrlZAndFg(ShellTest):
         self.assertEqual(self.shell.file("stopped"), self.shell.file("before"))
 
 
+class AnInterruptToAStoppedJob(ShellTest):
+    """bash's kill -INT of a stopped job, which it sends no SIGCONT after."""
+
+    def test_an_interrupt_sent_to_the_stopped_job_ends_it_once_continued_as_the_break_key(self):
+        # The job stays stopped, as any job does, until fg or bg. After fg
+        # the terminal is the job's, and the break writes "^C" there at
+        # once, at the banner's key read as in the display; after bg it is
+        # the shell's, and the break only ends the job, at once and without
+        # a word, instead of stopping it again.
+        for place in ("banner", "display"):
+            for going_on in ("fg", "bg"):
+                with self.subTest(place=place, going_on=going_on):
+                    self.new_shell()
+                    self.stop_the_clock(place)
+                    self.shell.type_line("kill -INT %1")
+                    if going_on == "fg":
+                        self.shell.type_line("fg")
+                        self.terminal.wait_for(lambda lines: "^C" in "".join(lines), what="^C")
+                        self.shell.type_line("echo status=$?; " + self.shell.save("stty -g", "after"))
+                        self.shell.wait_for_line("status=255")
+                    else:
+                        # wait ends when the job ends or stops again. One that
+                        # stopped again is not left for the next case, nor is
+                        # the notice of its end.
+                        self.shell.type_line("bg; wait %%1; %s; %s; p=$(jobs -p %%1 2>/dev/null) && "
+                                             "{ disown %%1; kill -KILL $p; } 2>/dev/null"
+                                             % (self.shell.save("echo $?", "status"), self.shell.save("stty -g", "after")))
+                        self.assertEqual(self.shell.take("status").strip(), "255", "not ended by the break")
+                    self.assertEqual(self.shell.take("after"), self.shell.take("before"))
+                    if going_on == "bg":
+                        self.assertFalse(any("^C" in line for line in self.terminal.screen()))
+
+
 class ThroughAStop(PtyTest):
     """What changes while the program is stopped, and what a burst of stops
-    and continues leaves: in bash and in dash, in tmux, and under dash on a
-    pseudo-terminal of its own, whose modes the test reads."""
+    and continues, or a continue that overtakes a stop, leaves: in bash and
+    in dash, in tmux, and under dash on a pseudo-terminal of its own, whose
+    modes the test reads."""
 
     def shell(self, name):
         shell = Shell(name)
@@ -60,6 +98,34 @@ class ThroughAStop(PtyTest):
         shell.type_line("%s; clear" % shell.save("stty -g", "before"))
         shell.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
         return shell
+
+    def display_as_a_job(self, run, command=None):
+        """The program typed at the prompt of start_shell's dash (or
+        command, which runs it), a few passes shown; its pid."""
+        run.type((command or shlex.quote(PROGRAM)).encode() + b"\n")
+        run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
+        pid = self.job_pid(run)
+        run.type(b"x")
+        run.wait_for_passes(2)
+        return pid
+
+    def fg_and_an_end(self, run, pid):
+        """fg at dash's prompt draws the display of the job (pid) anew, and
+        a key ends it with 0."""
+        clears = run.written().count(CLEAR)
+        run.type(b"fg\n")
+        run.wait_for_output(lambda out: out.count(CLEAR) > clears and b"starship time" in out.rsplit(CLEAR, 1)[1],
+                            what="the display drawn anew after fg")
+        self.an_end(run, pid)
+
+    def an_end(self, run, pid):
+        """A key ends the display of dash's job (pid) with 0."""
+        # Enter, which dash then takes as an empty line.
+        run.type(b"\r")
+        self.assertTrue(process_gone(pid, 5), "the display went on")
+        run.type(b"echo status=$?\n")
+        run.wait_for_output(lambda out: re.search(rb"status=\d+\r?\n", out), what="the program's status")
+        self.assertRegex(run.written(), rb"status=0\r?\n")
 
     def test_output_modes_changed_while_it_is_stopped_are_followed_after_fg(self):
         # What ends a row is read again with the modes: with onlcr turned
@@ -88,27 +154,69 @@ class ThroughAStop(PtyTest):
         # pseudo-terminal of its own, which leaves the modes as the job left
         # them; its prompt takes the line unechoed.
         run = self.start_shell()
-        run.type(shlex.quote(PROGRAM).encode() + b"\n")
-        run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
-        pid = self.job_pid(run)
-        run.type(b"x")
-        run.wait_for_passes(2)
+        pid = self.display_as_a_job(run)
         os.kill(pid, signal.SIGSTOP)
-        run.wait_for_output(lambda out: b"Stopped" in out and out.endswith(b"$ "), what="the notice and the prompt")
+        run.wait_for_output(stopped_at_the_prompt, what="the notice and the prompt")
         run.type(b"stty -onlcr\n")
         poll(lambda: not run.modes_now()[1] & termios.ONLCR, "stty -onlcr")
         left_by_stty = run.modes_now()
-        clears = run.written().count(CLEAR)
-        run.type(b"fg\n")
-        run.wait_for_output(lambda out: out.count(CLEAR) > clears and b"starship time" in out.rsplit(CLEAR, 1)[1],
-                            what="the display drawn anew after fg")
-        # Enter, which dash then takes as an empty line.
-        run.type(b"\r")
-        self.assertTrue(process_gone(pid, 5), "the display went on")
-        run.type(b"echo status=$?\n")
-        run.wait_for_output(lambda out: re.search(rb"status=\d+\r?\n", out), what="the program's status")
-        self.assertRegex(run.written(), rb"status=0\r?\n")
+        self.fg_and_an_end(run, pid)
         self.assertEqual(run.modes_now(), left_by_stty, "not the modes stty left")
+
+    def test_a_sigttin_sent_during_the_display_gives_the_shell_its_modes_before_fg(self):
+        # Sent with kill, SIGTTIN stops the program as Ctrl-Z does: the
+        # modes it found go back first. Under dash on a pseudo-terminal of
+        # its own, which reads its commands in whatever modes it finds: at
+        # its prompt what is typed echoes, before any fg. (After fg the
+        # redraw hides whether the stop gave them back.)
+        run = self.start_shell()
+        found = run.modes_now()
+        pid = self.display_as_a_job(run)
+        os.kill(pid, signal.SIGTTIN)
+        run.wait_for_output(stopped_at_the_prompt, what="the notice and the prompt")
+        run.type(b"echo typed-$((6 * 7))\n")
+        run.wait_for_output(lambda out: re.search(rb"typed-42\r?\n", out), what="the command's output")
+        self.assertIn(b"$ echo typed-$((6 * 7))\r\n", run.written(), "the line typed at the prompt did not echo")
+        self.assertEqual(run.modes_now(), found, "not the modes found, at the shell's prompt")
+        self.fg_and_an_end(run, pid)
+        self.assertEqual(run.modes_now(), found, "not the modes found, at the end")
+
+    @unittest.skipUnless(SHIM, "no preloaded library in this build (STARSHIP_PRELOAD_SHIM)")
+    def test_a_continue_that_comes_while_the_modes_go_back_for_a_stop_leaves_it_running(self):
+        # SIGTSTP, and a SIGCONT while the modes go back for the stop, which
+        # the preloaded library holds there for a second: the stop, held
+        # pending until it goes, is dropped by the continue, as the kernel
+        # drops a pending one. The job never stops (dash tells of none),
+        # and the display goes on, drawn anew. Under dash, whose job the
+        # stop would stop; tried again where the test was too slow for the
+        # hold, and at the last try taken as it is.
+        for attempt in range(3):
+            notes = os.path.join(folder(self, "starship-shim-"), "notes")
+            # A sanitizer's runtime would rather come first; here it cannot.
+            asan = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+            command = " ".join(shlex.quote(part) for part in [
+                "env", "LD_PRELOAD=" + SHIM, "STARSHIP_SHIM=slow-give-back", "STARSHIP_SHIM_NOTES=" + notes,
+                "ASAN_OPTIONS=" + asan, PROGRAM])
+            run = self.start_shell()
+            found = run.modes_now()
+            pid = self.display_as_a_job(run, command)
+            clears = run.written().count(CLEAR)
+            os.kill(pid, signal.SIGTSTP)
+            poll(lambda: "holding" in shim_notes(notes), "the library to hold the modes' going back", every=0.005)
+            os.kill(pid, signal.SIGCONT)
+            if "held" not in shim_notes(notes) or attempt == 2:
+                break
+            run.close()
+
+        def drawn_anew(out):
+            if process_state(pid) == "T":
+                raise AssertionError("stopped, though continued before the stop went: %r" % out[-300:])
+            return out.count(CLEAR) > clears and passes_in(out.rsplit(CLEAR, 1)[1]) > 5
+
+        run.wait_for_output(drawn_anew, what="the display drawn anew after the continue")
+        self.assertNotIn(b"Stopped", run.written())
+        self.an_end(run, pid)
+        self.assertEqual(run.modes_now(), found)
 
     def test_after_a_burst_of_stops_each_followed_by_a_continue_it_runs_on(self):
         # SIGTSTP and SIGCONT in pairs, sent from outside at once: the kernel
@@ -196,6 +304,50 @@ class StartedInTheBackground(unittest.TestCase):
                 self.assertFalse(any(BANNER[0] in line for line in shell.terminal.screen()))
                 self.fg_and_a_display(shell, found)
                 shell.close()
+
+    def test_with_sigttou_ignored_it_looks_for_fg_every_few_passes_of_a_display_beside_it(self):
+        # fg sends a running job no SIGCONT (bash, zsh): the program finds
+        # the terminal its own only when it looks, every 50 ms, about seven
+        # passes' worth. Its looks, each a wait that waited, are counted
+        # against the passes of the program beside it on a terminal of its
+        # own, not against a clock: a busy machine slows the display's many
+        # short waits more than the looks' few long ones, so that more looks
+        # fall in its passes, never fewer. 200 passes take about 28 looks;
+        # a look every second, one or two. (zsh gives the subshell of a job
+        # its TTOU back: sh ignores it for the program there.)
+        lines = {"bash": "(trap '' TTOU; {program}; {after}) &",
+                 "zsh": "(sh -c 'trap \"\" TTOU; exec \"$0\"' {program}; {after}) &"}
+        for name, line in lines.items():
+            with self.subTest(name):
+                shell, pid, found = self.start_in_the_background(name, line)
+                wait_for_state(pid, lambda state: state == "S", what="the job to wait asleep in the background")
+                beside = PtyRun()
+                self.addCleanup(beside.close)
+                beside.wait_for_output(lambda out: out.endswith(BANNER_BYTES), what="the banner beside it")
+                beside.type(b"x")
+                beside.wait_for_passes(2)
+                before, written = wake_ups(pid), bytes_written(pid)
+                beside.wait_for_passes(200)
+                looks = wake_ups(pid) - before
+                beside.close()
+                self.assertGreaterEqual(looks, 10, "looks in the background in 200 passes of a display beside it")
+                self.assertEqual(bytes_written(pid), written, "written in the background")
+                self.fg_and_a_display(shell, found)
+                shell.close()
+
+
+def shim_notes(path):
+    """What the preloaded library has noted so far."""
+    try:
+        with open(path) as notes:
+            return notes.read().split()
+    except FileNotFoundError:
+        return []
+
+
+def stopped_at_the_prompt(output):
+    """Whether dash has told of a stopped job and prompts again."""
+    return b"Stopped" in output and output.endswith(b"$ ")
 
 
 # A session's shell that never takes the terminal back: it starts its job

@@ -83,6 +83,17 @@ def writes_made(pid):
     raise AssertionError("no syscw in /proc/PID/io")
 
 
+def wake_ups(pid):
+    """How many times the process has gone to sleep of its own accord so
+    far (Linux's /proc: its voluntary context switches): each of its waits
+    that did wait."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    raise AssertionError("no voluntary_ctxt_switches in /proc/PID/status")
+
+
 def wait_until_still(measure, what, quiet=0.5, timeout=60.0, every=0.05):
     """Back once measure() has given the same value for quiet seconds."""
     seen = {"value": object(), "since": time.monotonic()}

@@ -121,6 +121,11 @@ class ShellTest(unittest.TestCase):
     shell_name = "bash"
 
     def setUp(self):
+        self.new_shell()
+
+    def new_shell(self):
+        """A fresh shell in a fresh terminal, in place of the one before:
+        for a case that must not find what another left."""
         self.shell = Shell(self.shell_name)
         self.addCleanup(self.shell.close)
         self.terminal = self.shell.terminal
