@@ -220,7 +220,10 @@ Sent backend_send_until(std::string_view bytes, Deadline deadline)
 
 bool backend_discard_output()
 {
-    if (!output.modes_read || (output.modes.c_lflag & NOFLSH))
+    // As the terminal's modes say now: noflsh may have been set since the
+    // start, from another terminal.
+    termios now{};
+    if (!output.is_terminal || tcgetattr(output.fd, &now) != 0 || (now.c_lflag & NOFLSH))
         return false;
     return tcflush(output.fd, TCOFLUSH) == 0;
 }

@@ -15,7 +15,7 @@ import unittest
 
 from harness.ending import end_with_a_key
 from harness.files import folder
-from harness.output import BANNER, BANNER_BYTES, CLEAR, NORMAL_ROW, banner_bytes, both_rows, rows_alone
+from harness.output import BANNER, BANNER_BYTES, CLEAR, NORMAL_ROW, both_rows, rows_alone
 from harness.poll import poll, scaled
 from harness.processes import (bytes_written, process_gone, process_state, wait_for_process_below, wait_for_state,
                                wake_ups)
@@ -102,9 +102,7 @@ class ThroughAStop(PtyTest):
     def display_as_a_job(self, run, command=None):
         """The program typed at the prompt of start_shell's dash (or
         command, which runs it), a few passes shown; its pid."""
-        run.type((command or shlex.quote(PROGRAM)).encode() + b"\n")
-        run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
-        pid = self.job_pid(run)
+        pid = self.start_job(run, command)
         run.type(b"x")
         run.wait_for_passes(2)
         return pid
@@ -123,9 +121,7 @@ class ThroughAStop(PtyTest):
         # Enter, which dash then takes as an empty line.
         run.type(b"\r")
         self.assertTrue(process_gone(pid, 5), "the display went on")
-        run.type(b"echo status=$?\n")
-        run.wait_for_output(lambda out: re.search(rb"status=\d+\r?\n", out), what="the program's status")
-        self.assertRegex(run.written(), rb"status=0\r?\n")
+        self.assertEqual(self.job_status(run), 0)
 
     def test_output_modes_changed_while_it_is_stopped_are_followed_after_fg(self):
         # What ends a row is read again with the modes: with onlcr turned

@@ -7,7 +7,6 @@ with the display), and a key and Ctrl-C end the display all the same, at
 once, the terminal left as found."""
 import os
 import re
-import shlex
 import signal
 import termios
 import threading
@@ -18,7 +17,6 @@ from harness.files import folder
 from harness.output import CLEAR, banner_bytes, pass_pattern, split_passes
 from harness.poll import poll
 from harness.processes import process_gone, process_state, wait_for_state, wait_until_writes_stand_still
-from harness.program import PROGRAM
 from harness.pty_run import PtyRun, PtyTest
 from harness.screen import PassCount, passes_in
 
@@ -164,9 +162,7 @@ class OnAStalledTerminal(PtyTest):
         run = self.start_shell()
         with_noflsh(run)
         run.modes_before = run.modes_now()
-        run.type(shlex.quote(PROGRAM).encode() + b"\n")
-        run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
-        pid = self.job_pid(run)
+        pid = self.start_job(run)
         run.type(b"x")
         run.wait_for_passes(2)
         run.pause_reading()
@@ -180,10 +176,7 @@ class OnAStalledTerminal(PtyTest):
         # Enter, which dash then takes as an empty line.
         run.type(b"\r")
         self.assertTrue(process_gone(pid, ENDS_WITHIN), "the display went on")
-        run.type(b"echo status=$?\n")
-        # (Its echo and the prompt for the empty line come in either order.)
-        run.wait_for_output(lambda out: re.search(rb"status=\d+\r?\n", out), what="the program's status")
-        self.assertRegex(run.written(), rb"status=0\r?\n")
+        self.assertEqual(self.job_status(run), 0)
         self.assertEqual(run.modes_now(), run.modes_before)
 
     def drawn_anew_after_the_stall(self, run, pid):

@@ -7,7 +7,6 @@ status 1, the terminal's modes given back; what is noted as a write fails
 outranks it, the signals first, then the break. The POSIX build, and the
 Windows build under wine, as the build's launcher starts it."""
 import os
-import re
 import resource
 import signal
 import subprocess
@@ -104,18 +103,14 @@ class OutputOnAPseudoTerminal(PtyTest):
         # (Named in the shell's environment: a long build folder's paths
         # typed out could pass what a terminal's line takes.)
         run = self.start_shell({"SHIM": SHIM, "NOTES": notes, "ASAN": asan, "PROGRAM": PROGRAM})
-        run.type(b'env LD_PRELOAD="$SHIM" STARSHIP_SHIM=pause-after-failed-write STARSHIP_SHIM_NOTES="$NOTES" '
-                 b'ASAN_OPTIONS="$ASAN" "$PROGRAM" > /dev/full\n')
-        pid = self.job_pid(run)
+        pid = self.start_job(run, 'env LD_PRELOAD="$SHIM" STARSHIP_SHIM=pause-after-failed-write '
+                                  'STARSHIP_SHIM_NOTES="$NOTES" ASAN_OPTIONS="$ASAN" "$PROGRAM" > /dev/full', banner=False)
         poll(lambda: os.path.exists(notes), "the library to hold the program after the failed write", every=0.005)
         run.type(b"\x1a\x03")
         wait_for_state(pid, lambda state: state == "T", what="the stop, acted on before the break", timeout=5)
         run.type(b"fg\n")
         self.assertTrue(process_gone(pid, 5), "not ended by the break after fg")
-        run.type(b"echo status=$?\n")
-        # (Its echo and the prompt for the empty line come in either order.)
-        run.wait_for_output(lambda out: re.search(rb"status=\d+\r?\n", out), what="the program's status")
-        self.assertRegex(run.written(), rb"status=255\r?\n")
+        self.assertEqual(self.job_status(run), 255)
         self.assertEqual(run.modes_now(), run.modes_before)
 
 

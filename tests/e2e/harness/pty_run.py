@@ -1,6 +1,8 @@
 """The program on a pseudo-terminal of its own, every byte it writes
 recorded, and the terminal's modes and waiting input read on its other end."""
 import os
+import re
+import shlex
 import signal
 import termios
 import unittest
@@ -79,6 +81,23 @@ class PtyTest(unittest.TestCase):
         self.addCleanup(run.close)
         run.wait_for_output(lambda out: out.endswith(b"$ "), what="the prompt")
         return run
+
+    def start_job(self, run, command=None, banner=True):
+        """The program typed at the prompt of start_shell's dash (or a
+        command line that runs it), its banner shown (banner: where the
+        rows go to the terminal); its pid."""
+        run.type((command or shlex.quote(PROGRAM)).encode() + b"\n")
+        if banner:
+            run.wait_for_output(lambda out: out.endswith(banner_bytes()), what="the banner")
+        return self.job_pid(run)
+
+    def job_status(self, run):
+        """The status dash gives for its last job."""
+        shown = len(run.written())
+        run.type(b"echo status=$?\n")
+        # (Its echo and the prompt for an empty line come in either order.)
+        run.wait_for_output(lambda out: re.search(rb"status=(\d+)\r?\n", out[shown:]), what="the program's status")
+        return int(re.search(rb"status=(\d+)\r?\n", run.written()[shown:]).group(1))
 
     def job_pid(self, run):
         """The program's pid, once it runs below the shell of start_shell;
