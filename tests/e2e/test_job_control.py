@@ -95,8 +95,7 @@ class ThroughAStop(PtyTest):
     def shell(self, name):
         shell = Shell(name)
         self.addCleanup(shell.close)
-        shell.type_line("%s; clear" % shell.save("stty -g", "before"))
-        shell.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
+        shell.clear_with_modes_saved()
         return shell
 
     def display_as_a_job(self, run, command=None):

@@ -110,6 +110,12 @@ class Shell:
         """The program's pid, once it runs below the shell."""
         return wait_for_process_below(self.terminal.pane_pid(), runs_the_program, "the program to start")
 
+    def clear_with_modes_saved(self):
+        """The modes the shell runs commands with saved as "before", and the
+        screen cleared to the prompt."""
+        self.type_line("%s; clear" % self.save("stty -g", "before"))
+        self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
+
     def close(self):
         self.terminal.close()
 
@@ -133,8 +139,7 @@ class ShellTest(unittest.TestCase):
     def start_display(self, command=None):
         """The program as the shell's job, its display shown; the modes the
         shell runs commands with are saved as "before"."""
-        self.shell.type_line("%s; clear" % self.shell.save("stty -g", "before"))
-        self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
+        self.shell.clear_with_modes_saved()
         self.shell.start_program(command)
         self.terminal.send("x")
         self.shell.wait_for_display()
