@@ -211,13 +211,17 @@ void screen_discard()
 void screen_break_line(std::string_view text)
 {
     const bool drawn = !writer.pass.empty();
-    // What the terminal still holds is stale, and thrown away as the
-    // system's own break does; then, or where the terminal took nothing of
-    // the last send, the rows may stand cut anywhere.
-    const bool thrown = (drawn || writer.last_send_took_nothing) && backend_discard_output();
-    const bool cut = drawn && (thrown || writer.last_send_took_nothing);
+    // What a terminal that took nothing of the last send still holds is
+    // stale, and thrown away where it allows it; and its rows may stand cut
+    // anywhere, so they are drawn whole first. The system's own break may
+    // have thrown away what a terminal held, cut anywhere too: the "^C"
+    // goes by a move of its own.
+    const bool stalled = writer.last_send_took_nothing;
+    if (stalled)
+        backend_discard_output();
     screen_discard();
-    if (cut) {
+    writer.shown.cursor = writer.shown.saved = {0, 0};
+    if (drawn && stalled) {
         writer.collected = clear_sequence;
         writer.collected += whole_display();
         writer.shown.cursor = writer.shown_known ? below_the_rows(writer.shown) : Place{0, 0};

@@ -49,11 +49,12 @@ void screen_end();
 void screen_discard();
 
 // Collects text and a line end at the cursor in place of anything
-// collected: the break key's "^C". What the terminal still holds is thrown
-// away first, as the system's own break does, where it allows it; then, and
-// where it took nothing of the last send (paused, its reader stopped), the
-// display's rows are drawn whole on a cleared screen before it, since they
-// may stand cut anywhere: they show so once the terminal takes more.
+// collected: the break key's "^C", by a move of its own, since the system's
+// own break may have thrown away what the terminal held. Where the
+// terminal took nothing of the last send (paused, its reader stopped), what
+// it holds is thrown away where it allows it, and the display's rows are
+// drawn whole on a cleared screen before the text, since they may stand cut
+// anywhere: they show so once the terminal takes more.
 void screen_break_line(std::string_view text);
 
 // The screen may no longer show the display as drawn: another job had it,

@@ -738,8 +738,9 @@ TEST_F(Acting, TheBreakKeyAfterTheRowIsShownAndWithNothingMoreCollected)
         pressed = true;
     };
     EXPECT_EQ(status_of([] { console_end_line(); }), 255);
-    // What the terminal held is thrown away: the row drawn again, "^C" under it.
-    EXPECT_EQ(sends(), (Texts{"row 1\r\n", std::string(clear) + "\x1b[Hrow 1\r\n^C\r\n"}));
+    // What the terminal held is thrown away, and "^C" goes by a move of its
+    // own to the cursor, under the row.
+    EXPECT_EQ(sends(), (Texts{"row 1\r\n", "\x1b[2H^C\r\n"}));
 }
 
 TEST_F(Acting, ABreakKeyPressedDuringAKeyReadEndsItsWait)
@@ -972,19 +973,20 @@ TEST_F(Acting, TheBreakThrowsAwayWhatASlowOutputHoldsAndWaitsForItsCaretCOnlyAWh
     }
 }
 
-TEST_F(Acting, TheBreakKeyDrawsTheRowsWholeBeforeItsCaretCWhereWhatTheTerminalHeldMayBeCut)
+TEST_F(Acting, TheBreakKeysCaretCGoesByAMoveOrUnderTheRowsDrawnWholeWhereWhatShowsMayBeCut)
 {
-    // The system's own break throws away what the terminal holds, and so
-    // does the program's: the rows may stand cut anywhere, and go whole
-    // again under the "^C". Under noflsh nothing is thrown away, and where
-    // the terminal took every row, "^C" goes at the cursor alone. (whether
-    // the terminal can throw away what it holds, whether it took nothing of
-    // the last send, the "^C"'s send)
+    // The system's own break may throw away what the terminal holds, cut
+    // anywhere: "^C" goes by a move of its own. Where the terminal took
+    // nothing of the last send, what it holds is thrown away where it
+    // allows it (not under noflsh), and the rows, which may stand cut, go
+    // whole again under the "^C". (whether the terminal can throw away what
+    // it holds, whether it took nothing of the last send, the "^C"'s send)
     const std::string drawn_again = std::string(clear) + "\x1b[Hrow 1 b\r\nrow 2 b\r\n^C\r\n";
     const std::vector<std::tuple<bool, bool, std::string>> cases = {
-        {true, false, drawn_again},
-        {false, false, "^C\r\n"},
+        {true, false, "\x1b[3H^C\r\n"},
+        {false, false, "\x1b[3H^C\r\n"},
         {false, true, drawn_again},
+        {true, true, drawn_again},
     };
     for (const auto& [discards, took_nothing, caret_c] : cases) {
         SetUp();
@@ -997,8 +999,8 @@ TEST_F(Acting, TheBreakKeyDrawsTheRowsWholeBeforeItsCaretCWhereWhatTheTerminalHe
         backend.bursts = {"k"};
         EXPECT_EQ(status_of([] { key_read(); }), 255);
         EXPECT_EQ(sends().back(), caret_c) << discards << took_nothing;
-        // Asked to throw it away, which under noflsh it does not.
-        EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "discard output"), 1)
+        // Asked to throw it away only where the terminal took nothing.
+        EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "discard output"), took_nothing ? 1 : 0)
             << discards << took_nothing;
     }
 }
@@ -1013,8 +1015,7 @@ TEST_F(Acting, TheBreakKeysCaretCBetweenTheRowsStandsWhereTheCursorIs)
     console_write("row 1 b");
     note_during_the_next_send([] { note(notes.break_key); });
     EXPECT_EQ(status_of([] { console_end_line(); }), 255);
-    EXPECT_EQ(sends(), (Texts{"\x1b[Hrow 1 a\r\n", "row 2 a\r\n", "\x1b[1;7Hb\x1b[3H\x1b" "7",
-                              std::string(clear) + "\x1b[Hrow 1 b\r\nrow 2 a\r\n\x1b[2H^C\r\n"}));
+    EXPECT_EQ(sends(), (Texts{"\x1b[Hrow 1 a\r\n", "row 2 a\r\n", "\x1b[1;7Hb\x1b[3H\x1b" "7", "\x1b[2H^C\r\n"}));
     const ScreenModel shown = screen_shown();
     EXPECT_EQ(shown.line(1), "row 1 b");
     EXPECT_EQ(shown.line(2), "^Cw 2 a");

@@ -103,9 +103,11 @@ class BreakKeyOnAPseudoTerminal(PtyTest):
             os.kill(run.process.pid, signal.SIGCONT)
             self.assertEqual(run.wait(), 255)
             run.wait_until_read()
-            # (The continue draws the display anew: a clear before the row.)
-            self.assertRegex(run.written()[shown:],
-                             rb"^\x1b\[H\x1b\[2J\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time\r\n\^C\r\n$")
+            # (The continue draws the display anew: a clear before the row.
+            # What the terminal held is thrown away, and "^C" goes by a move
+            # of its own to where it stands.)
+            self.assertRegex(run.written()[shown:], rb"^\x1b\[H\x1b\[2J\x1b\[HIt is now \d\d:\d\d:\d\d\.\d\d normal time"
+                                                    rb"\r\n(?:\x1b\[2H)?\^C\r\n$")
             run.close()
             placed += 1
 
