@@ -156,7 +156,10 @@ TEST(KeyScan, AltWithCursorKeysAsRxvtSendsThemAreAKeyEach)
     while (at < burst.size()) {
         const KeyScan scan = key_scan(bytes + at, burst.size() - at, true, true);
         ASSERT_FALSE(scan.need_more);
-        shape += (scan.two_part ? "S" : "") + std::to_string(scan.length) + " ";
+        if (scan.two_part)
+            shape += 'S';
+        shape += std::to_string(scan.length);
+        shape += ' ';
         at += scan.length;
     }
     EXPECT_EQ(shape, "S4 S4 S7 S6 1 ");

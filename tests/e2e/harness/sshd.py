@@ -1,9 +1,10 @@
 """A private ssh server on 127.0.0.1 for one test: its host key, the
 client's key and its configuration in a temporary folder of its own, which
 closing removes. It lets in only the user who runs it, with the client's
-key. Run as root, it runs in a mount namespace of its own, with /run and
-/var/log of its own, so that nothing of it (its privilege separation
-folder, the login records) is left on the machine."""
+key. It runs as root (only then does it give a session its terminal), in
+a mount namespace of its own, with /run and /var/log of its own, so that
+nothing of it (its privilege separation folder, the login records) is left
+on the machine."""
 import os
 import shutil
 import socket
@@ -21,7 +22,10 @@ def missing():
     for program in (SSHD, shutil.which("ssh"), shutil.which("ssh-keygen")):
         if not program or not os.path.exists(program):
             return "openssh-server and openssh-client are not installed (scripts/install-deps installs them)"
-    if os.geteuid() == 0 and not shutil.which("unshare"):
+    if os.geteuid() != 0:
+        # It would own a session's terminal and write its login records.
+        return "not root: sshd opens a session's terminal only as root"
+    if not shutil.which("unshare"):
         return "no unshare to give the server a /run of its own"
     return None
 
@@ -67,12 +71,10 @@ class Sshd:
                 "AcceptEnv TERM",
                 "",
             ]))
-        command = [SSHD, "-D", "-e", "-f", self.path("sshd_config")]
-        if os.geteuid() == 0:
-            command = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                       "mount -t tmpfs none /run && mkdir /run/sshd && mount -t tmpfs none /var/log && "
-                       "touch /var/log/lastlog /var/log/wtmp && exec \"$@\"",
-                       "sh"] + command
+        script = ("mount -t tmpfs none /run && mkdir /run/sshd && mount -t tmpfs none /var/log && "
+                  "touch /var/log/lastlog /var/log/wtmp && exec \"$@\"")
+        command = ["unshare", "--mount", "--propagation", "private", "sh", "-c", script, "sh",
+                   SSHD, "-D", "-e", "-f", self.path("sshd_config")]
         self.log = open(self.path("log"), "w+")
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
 
