@@ -12,6 +12,7 @@ import platform
 import random
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -19,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from harness.pseudo_terminal import PseudoTerminal  # noqa: E402
+from harness.processes import descendants  # noqa: E402
 from harness.screen import Screen  # noqa: E402
 from harness.tmux import Terminal  # noqa: E402
 
@@ -187,30 +189,45 @@ def cpu_seconds(pid):
 
 
 def tmux_cpu(program, seconds):
-    """CPU seconds of the tmux server that shows the display, over seconds
-    of it, and of tmux alone showing a shell that waits, over as long."""
-    def measure(command, start):
-        terminal = Terminal(command)
-        try:
-            server = int(terminal.tmux("display-message", "-p", "#{pid}").strip())
-            start(terminal)
-            time.sleep(1)
-            before = cpu_seconds(server)
-            time.sleep(seconds)
-            return cpu_seconds(server) - before
-        finally:
-            terminal.close()
-
-    def start_display(terminal):
+    """CPU seconds of the program and of the tmux server that shows it, over
+    the same seconds of the display."""
+    command = " ".join("'%s'" % part for part in program)
+    terminal = Terminal(command)
+    try:
+        server = int(terminal.tmux("display-message", "-p", "#{pid}").strip())
         deadline = time.monotonic() + 60
         while not any("Distrubutor" in line for line in terminal.screen()):
             if time.monotonic() > deadline:
                 raise SystemExit("bench: no banner in tmux")
             time.sleep(0.05)
+        pane = terminal.pane_pid()
+        found = [pid for pid in [pane] + descendants(pane)
+                 if os.path.basename(os.readlink("/proc/%d/exe" % pid)) == "starship-clock"]
         terminal.send("x")
+        time.sleep(1)
+        before = cpu_seconds(server), cpu_seconds(found[0])
+        time.sleep(seconds)
+        return cpu_seconds(server) - before[0], cpu_seconds(found[0]) - before[1]
+    finally:
+        terminal.close()
 
-    command = " ".join("'%s'" % part for part in program)
-    return measure(command, start_display), measure("sleep %d" % (seconds + 30), lambda terminal: None)
+
+def tmux_rows(builds, periods, runs, seconds=10):
+    """The program's CPU and tmux's, a pass, in runs that take the builds in
+    turn, so that what else the machine does falls on each alike: the
+    median of each."""
+    shown = {build.name: [] for build in builds}
+    for _ in range(runs):
+        for build in builds:
+            shown[build.name].append(tmux_cpu(build.program, seconds))
+    rows = []
+    for build, period in zip(builds, periods):
+        passes = seconds / (period / 1e6)
+        tmux = statistics.median(one[0] for one in shown[build.name]) / passes * 1e6
+        ours = statistics.median(one[1] for one in shown[build.name]) / passes * 1e6
+        rows.append([("in tmux, CPU per pass (median of %d)" % runs, "%.1f us" % ours),
+                     ("  of tmux showing it", "%.1f us" % tmux)])
+    return rows
 
 
 def run_peer(seconds):
@@ -269,18 +286,12 @@ def measure(build, passes):
         if calls:
             rows.append(("  of which", ", ".join("%s %.2f" % item for item in sorted(calls.items(),
                                                                                    key=lambda item: -item[1]))))
-    if not build.windows and shutil.which("tmux"):
-        seconds = 10
-        shown, idle = tmux_cpu(build.program, seconds)
-        passes_shown = seconds / (ours["period_us"] / 1e6)
-        rows.append(("tmux showing it, CPU per pass", "%.1f us (%.3f%% of a core; idle %.3f%%)" % (
-            (shown - idle) / passes_shown * 1e6, shown / seconds * 100, idle / seconds * 100)))
     rows += [
         ("bytes to the terminal per pass", "%.1f" % ours["bytes_per_pass"]),
         ("key press to exit, 7 presses", "min %.1f, median %.1f, max %.1f ms" % (exits[0], exits[3], exits[-1])),
         ("peak resident memory", "%d KiB" % ours["max_rss_kib"]),
     ]
-    return rows, wall
+    return rows, wall, ours["period_us"]
 
 
 def main():
@@ -289,6 +300,7 @@ def main():
                         help="a build folder, more than one for a column each (default: build)")
     parser.add_argument("--passes", type=int, default=1400)
     parser.add_argument("--peer", action="store_true", help="also measure tty-clock, if installed")
+    parser.add_argument("--tmux-runs", type=int, default=5, help="runs in tmux a build, for the CPU a pass there")
     options = parser.parse_args()
     folders = options.build or [os.path.join(os.path.dirname(__file__), "..", "build")]
     # bare_waits is not built by default: build it, and the program if it is stale.
@@ -301,10 +313,17 @@ def main():
     passes = options.passes
 
     columns = []
+    periods = []
     wall = 0
     for build in builds:
-        rows, wall = measure(build, passes)
+        rows, wall, period = measure(build, passes)
         columns.append(rows)
+        periods.append(period)
+    # The CPU a pass costs in tmux, the program's and tmux's own.
+    native = [(build, period) for build, period in zip(builds, periods) if not build.windows]
+    if native and shutil.which("tmux"):
+        for (build, _), rows in zip(native, tmux_rows(*zip(*native), options.tmux_runs)):
+            columns[builds.index(build)] += rows
     names = [name for name, _ in max(columns, key=len)]
     table = [(name, [dict(column).get(name, "") for column in columns]) for name in names]
     peer = run_peer(wall) if options.peer and shutil.which("tty-clock") else None

@@ -103,22 +103,25 @@ void screen_take_facts(const TerminalFacts& facts)
 
 void screen_write(std::string_view text)
 {
+    if (writer.cursor.row != 0) {
+        writer.row_text.append(text);
+        return;
+    }
+    writer.collected.append(text);
     if (writer.display_begun)
         writer.pass.append(text);
-    if (writer.cursor.row == 0)
-        writer.collected.append(text);
-    else
-        writer.row_text.append(text);
 }
 
 void screen_end_line()
 {
-    if (writer.display_begun)
-        writer.pass += writer.line_end;
     if (writer.cursor.row == 0) {
         writer.collected += writer.line_end;
+        if (writer.display_begun)
+            writer.pass += writer.line_end;
         return;
     }
+    writer.pass += writer.row_text;
+    writer.pass += writer.line_end;
     if (!row_goes_whole()) {
         send_changed_cells(writer.shown, writer.cursor, writer.row_text, writer.line_end, writer.collected);
     } else if (row_fits()) {

@@ -1,24 +1,54 @@
 #include "console/screen_cells.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 constexpr std::string_view save_cursor = "\x1b" "7";
 constexpr std::string_view restore_cursor = "\x1b" "8";
 
-std::string cursor_position(Place to)
+// A number's digits, without a library's formatting: a pass makes a few.
+void append_number(std::string& bytes, int number)
 {
-    char sequence[32];
-    int length = 0;
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0 && count < 12);
+    while (count > 0)
+        bytes += digits[--count];
+}
+
+// ESC [ row ; column H, the defaults left out.
+void append_position(std::string& bytes, Place to)
+{
+    bytes += "\x1b[";
+    if (to.column != 1 || to.row != 1)
+        append_number(bytes, to.row);
+    if (to.column != 1) {
+        bytes += ';';
+        append_number(bytes, to.column);
+    }
+    bytes += 'H';
+}
+
+int number_length(int number)
+{
+    int length = 1;
+    while (number >= 10) {
+        number /= 10;
+        ++length;
+    }
+    return length;
+}
+
+std::size_t position_length(Place to)
+{
     if (to.column == 1 && to.row == 1)
-        length = std::snprintf(sequence, sizeof sequence, "\x1b[H");
-    else if (to.column == 1)
-        length = std::snprintf(sequence, sizeof sequence, "\x1b[%dH", to.row);
-    else
-        length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", to.row, to.column);
-    return {sequence, static_cast<std::size_t>(length)};
+        return 3;
+    const std::size_t row = static_cast<std::size_t>(number_length(to.row));
+    return to.column == 1 ? 3 + row : 4 + row + static_cast<std::size_t>(number_length(to.column));
 }
 
 std::string& row_of(Shown& shown, int row)
@@ -28,13 +58,13 @@ std::string& row_of(Shown& shown, int row)
     return shown.rows[static_cast<std::size_t>(row - 1)];
 }
 
-// The row as it stands once text is written over it at column.
-std::string written_over(std::string row, int column, std::string_view text)
+// Text written over a row at column, as it then stands.
+void write_over(std::string& row, int column, std::string_view text)
 {
     const auto at = static_cast<std::size_t>(column - 1);
-    if (row.size() < at)
-        row.resize(at, ' ');
-    return row.replace(at, std::min(text.size(), row.size() - at), text);
+    if (row.size() < at + text.size())
+        row.resize(at + text.size(), ' ');
+    row.replace(at, text.size(), text);
 }
 
 } // namespace
@@ -47,21 +77,30 @@ Place below_the_rows(const Shown& shown)
 void move_cursor(Shown& shown, Place to, std::string_view line_end, std::string& bytes, std::string_view row_cells)
 {
     const Place from = shown.cursor;
+    shown.cursor = to;
     if (from.row != 0 && from == to)
         return;
-    std::string best = cursor_position(to);
-    if (shown.saved.row != 0 && shown.saved == to && restore_cursor.size() < best.size())
-        best = restore_cursor;
-    if (from.row != 0 && to.row == from.row + 1 && to.column == 1 && line_end.size() < best.size())
-        best = line_end;
+    // The shortest of the ways there.
+    const std::size_t position = position_length(to);
+    const bool restores = shown.saved.row != 0 && shown.saved == to && restore_cursor.size() < position;
+    std::size_t best = restores ? restore_cursor.size() : position;
+    const bool next_line = from.row != 0 && to.row == from.row + 1 && to.column == 1 && line_end.size() < best;
+    if (next_line)
+        best = line_end.size();
     if (from.row != 0 && to.row == from.row && to.column > from.column) {
         const auto first = static_cast<std::size_t>(from.column - 1);
         const auto count = static_cast<std::size_t>(to.column - from.column);
-        if (first + count <= row_cells.size() && count < best.size())
-            best = row_cells.substr(first, count);
+        if (first + count <= row_cells.size() && count < best) {
+            bytes.append(row_cells, first, count);
+            return;
+        }
     }
-    bytes += best;
-    shown.cursor = to;
+    if (next_line)
+        bytes += line_end;
+    else if (restores)
+        bytes += restore_cursor;
+    else
+        append_position(bytes, to);
 }
 
 void send_row_whole(Shown& shown, Place at, std::string_view text, std::string_view line_end, std::string& bytes)
@@ -69,28 +108,35 @@ void send_row_whole(Shown& shown, Place at, std::string_view text, std::string_v
     move_cursor(shown, at, line_end, bytes);
     bytes += text;
     bytes += line_end;
-    std::string& row = row_of(shown, at.row);
-    row = written_over(row, at.column, text);
+    write_over(row_of(shown, at.row), at.column, text);
     shown.cursor = {1, at.row + 1};
 }
 
 void send_changed_cells(Shown& shown, Place at, std::string_view text, std::string_view line_end,
                         std::string& bytes)
 {
-    std::string& before = row_of(shown, at.row);
-    const std::string now = written_over(before, at.column, text);
-    for (std::size_t first = 0; first < now.size(); ++first) {
-        if (first < before.size() && before[first] == now[first])
+    std::string& row = row_of(shown, at.row);
+    const auto start = static_cast<std::size_t>(at.column - 1);
+    if (row.size() < start)
+        row.resize(start, ' ');
+    // Most rows are as they were (row 2 but once in a hundred passes).
+    const bool unchanged = row.compare(start, text.size(), text) == 0;
+    // Each run of cells that differ, with what stands between runs sent
+    // again where that is shorter than a move: cells that stay as they are.
+    for (std::size_t first = 0; !unchanged && first < text.size(); ++first) {
+        const std::size_t cell = start + first;
+        if (cell < row.size() && row[cell] == text[first])
             continue;
         std::size_t end = first + 1;
-        while (end < now.size() && (end >= before.size() || before[end] != now[end]))
+        while (end < text.size() && (start + end >= row.size() || row[start + end] != text[end]))
             ++end;
-        move_cursor(shown, {static_cast<int>(first) + 1, at.row}, line_end, bytes, now);
-        bytes.append(now, first, end - first);
-        shown.cursor.column = static_cast<int>(end) + 1;
+        move_cursor(shown, {static_cast<int>(cell) + 1, at.row}, line_end, bytes, row);
+        bytes.append(text, first, end - first);
+        shown.cursor.column = static_cast<int>(start + end) + 1;
         first = end;
     }
-    before = now;
+    if (!unchanged)
+        write_over(row, at.column, text);
     const Place rest = below_the_rows(shown);
     if (shown.cursor == rest)
         return;
