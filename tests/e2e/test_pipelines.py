@@ -16,7 +16,7 @@ from harness.output import BANNER, BANNER_BYTES, CLEAR, NORMAL_ROW, STARSHIP_ROW
 from harness.poll import poll
 from harness.processes import bytes_written, children, process_gone, wait_for_process_below, wait_for_state
 from harness.program import runs_the_program
-from harness.wine import wine_major
+from harness.wine import whole_caret_c, wine_major
 
 READERS = ["cat", "tee {dir}/copy", "sleep 100"]
 
@@ -96,7 +96,7 @@ class BreakInAPipeline(LauncherTest):
                     # (wine 8), the reader dies of it and the "^C" cannot reach
                     # the screen; where it takes the Ctrl-C itself (wine 10),
                     # the reader lives and shows the "^C" at the cursor.
-                    lines = run.terminal.screen()
+                    lines = whole_caret_c(run.terminal.screen())
                     if place == "banner":
                         self.assertEqual(lines[2:5], BANNER)
                         self.assertIn(lines[5], ("", "^C"))

@@ -12,7 +12,7 @@ import time
 from harness.files import remove_made
 from harness.output import BANNER, NORMAL_ROW
 from harness.poll import poll, scaled, stays
-from harness.processes import stat_fields
+from harness.processes import process_state, stat_fields
 from harness.program import PROGRAM
 from harness.program_run import ProgramRun, TerminalTest
 
@@ -76,6 +76,14 @@ class WineRun(ProgramRun):
     def __init__(self, program=None, **options):
         super().__init__(program=program or [*WINE, PROGRAM], **options)
 
+    def wait_for_banner(self, timeout=None):
+        """As for any run; a start that never shows tells what runs on the
+        pane's terminal, and in what state."""
+        try:
+            return super().wait_for_banner(timeout)
+        except AssertionError as error:
+            raise AssertionError("%s\nrunning there: %s" % (error, processes_shown(self.terminal))) from None
+
     def wait_for_banner_alone(self):
         """The banner below the runner's lines, and the keyboard wine's."""
         lines = super().wait_for_banner_alone()
@@ -88,6 +96,19 @@ class WineRun(ProgramRun):
 
     def modes_given_back(self, result):
         return modes_given_back(result["stty_before"], result["stty_after"], self.terminal)
+
+
+def processes_shown(terminal):
+    """Each process of the pane's, as its name, state and the kernel's wait
+    it sleeps in."""
+    def shown(pid):
+        try:
+            with open("/proc/%d/comm" % pid) as comm, open("/proc/%d/wchan" % pid) as wchan:
+                return "%d %s %s %s" % (pid, comm.read().strip(), process_state(pid), wchan.read().strip() or "-")
+        except OSError:
+            return "%d gone" % pid
+
+    return "; ".join(shown(found[0]) for found in sorted(terminal.processes())) or "nothing"
 
 
 class WineTest(TerminalTest):
@@ -214,6 +235,21 @@ class DrivenRun:
 def modes_of(line):
     _, input_mode, output_mode = line.split()
     return int(input_mode, 16), int(output_mode, 16)
+
+
+def whole_caret_c(lines):
+    """The screen's rows with a "^C" that wine's console broke in two made
+    whole again. Wine's console passes the VT sequences on to the terminal
+    but keeps them in its own model of the screen as text, a cell a byte,
+    and where that text reaches the end of a row of its model it writes a
+    line end of its own, which can fall between the "^" and the "C": the
+    "^" then stands at column 1 of a row, and the "C" alone at column 1 of
+    the next, the rest of that row erased."""
+    lines = list(lines)
+    for at in range(len(lines) - 1):
+        if lines[at].startswith("^") and not lines[at].startswith("^C") and lines[at + 1] == "C":
+            lines[at], lines[at + 1] = "^C" + lines[at][2:], ""
+    return lines
 
 
 def display_runs_on(run, seconds=0.6):
