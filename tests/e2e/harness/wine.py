@@ -2,6 +2,7 @@
 pane's terminal as wine's console leaves it, and the console driver
 (tests/win/console_driver.cpp), which types, breaks and reads the console's
 modes from inside the program's own console."""
+import functools
 import os
 import shlex
 import subprocess
@@ -41,6 +42,7 @@ ALT = (0x12, 0x38, 0)
 SHIFT = (0x10, 0x2a, 0)
 
 
+@functools.lru_cache(maxsize=None)
 def wine_major():
     """The major version of the wine that runs the tests (8 on Debian 12, 10
     on Debian 13)."""
@@ -129,10 +131,13 @@ class WineTest(TerminalTest):
 
 
 # What wine's console takes of the terminal for its keyboard (its server's
-# console.c): input, local and control flags.
-WINES_CONSOLE_TAKES = (termios.BRKINT | termios.ICRNL | termios.INPCK | termios.IXON, 0,
-                       termios.CSIZE | termios.PARENB,
-                       termios.IEXTEN | termios.ECHO | termios.ECHONL | termios.ICANON)
+# console.c): input, output, control and local flags; wine 10's takes ISIG
+# too, for the Ctrl-C that it reads itself.
+def wines_console_takes():
+    return (termios.BRKINT | termios.ICRNL | termios.INPCK | termios.IXON, 0,
+            termios.CSIZE | termios.PARENB,
+            termios.IEXTEN | termios.ECHO | termios.ECHONL | termios.ICANON
+            | (termios.ISIG if wine_major() >= 10 else 0))
 
 
 def terminal_modes(terminal):
@@ -165,7 +170,7 @@ def beyond_wines_console(modes):
     """The terminal's modes (as stty -g gives them) but what wine's console
     takes of them."""
     fields = modes.split(":")
-    for at, taken in enumerate(WINES_CONSOLE_TAKES):
+    for at, taken in enumerate(wines_console_takes()):
         fields[at] = "%x" % (int(fields[at], 16) & ~taken)
     return ":".join(fields)
 
