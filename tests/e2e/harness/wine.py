@@ -248,12 +248,15 @@ def whole_caret_c(lines):
     but keeps them in its own model of the screen as text, a cell a byte,
     and where that text reaches the end of a row of its model it writes a
     line end of its own, which can fall between the "^" and the "C": the
-    "^" then stands at column 1 of a row, and the "C" alone at column 1 of
-    the next, the rest of that row erased."""
+    "^" then stands at column 1 of a row, and the "C" at column 1 of the
+    next, the rest of that row erased, or over the "I" of a copy of a row
+    that the console left there before."""
     lines = list(lines)
     for at in range(len(lines) - 1):
-        if lines[at].startswith("^") and not lines[at].startswith("^C") and lines[at + 1] == "C":
-            lines[at], lines[at + 1] = "^C" + lines[at][2:], ""
+        below = lines[at + 1]
+        if lines[at].startswith("^") and not lines[at].startswith("^C") and (below == "C" or
+                                                                             below.startswith("Ct is now ")):
+            lines[at], lines[at + 1] = "^C" + lines[at][2:], ("I" + below[1:] if below != "C" else "")
     return lines
 
 
