@@ -81,16 +81,19 @@ class WineRun(ProgramRun):
     def wait_for_banner(self, timeout=None):
         """As for any run; a start that never shows tells what runs on the
         pane's terminal, and in what state."""
-        try:
-            return super().wait_for_banner(timeout)
-        except AssertionError as error:
-            raise AssertionError("%s\nrunning there: %s" % (error, processes_shown(self.terminal))) from None
+        return self.telling_what_runs(lambda: super(WineRun, self).wait_for_banner(timeout))
 
     def wait_for_banner_alone(self):
         """The banner below the runner's lines, and the keyboard wine's."""
-        lines = super().wait_for_banner_alone()
+        lines = self.telling_what_runs(super().wait_for_banner_alone)
         self.terminal.wait_for(lambda _: keyboard_taken(self.terminal), what="wine's console to take the keyboard")
         return lines
+
+    def telling_what_runs(self, wait):
+        try:
+            return wait()
+        except AssertionError as error:
+            raise AssertionError("%s\nrunning there: %s" % (error, processes_shown(self.terminal))) from None
 
     def left(self, result):
         """Unseen: a key the program leaves stays in wine's console."""
