@@ -1,7 +1,7 @@
 // The Windows console's parts that need no Windows: what its key records
 // mean as keys and which join into one, the screen writer's bytes taken
 // apart for the console API, the waits' timer and the time of day from the
-// system's time record.
+// system's time record, and which failed writes give the break its grace.
 #include <string>
 #include <tuple>
 #include <vector>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "console/win/key_event.h"
+#include "console/win/pipe_reader.h"
 #include "console/win/time.h"
 #include "console/win/vt_pieces.h"
 
@@ -139,6 +140,24 @@ TEST(TimerChoice, ThePeriodIsRaisedOnlyWithoutAHighResolutionTimerAndLoweredOnce
         // Every way out gives it back; only once.
         EXPECT_FALSE(period_to_lower(choice)) << high_resolution << granted;
     }
+}
+
+TEST(ReaderGone, EveryWayAPipesReaderIsSeenGoneAndNothingElse)
+{
+    // The codes as the system gives them (winerror.h), with what each is.
+    const std::vector<std::tuple<long, const char*, bool>> cases = {
+        {233, "ERROR_PIPE_NOT_CONNECTED, what wine gives for a reader that died", true},
+        {109, "ERROR_BROKEN_PIPE", true},
+        {232, "ERROR_NO_DATA, the pipe being closed", true},
+        {0, "no error", false},
+        {5, "ERROR_ACCESS_DENIED", false},
+        {6, "ERROR_INVALID_HANDLE", false},
+        {29, "ERROR_WRITE_FAULT, a write that took nothing", false},
+        {112, "ERROR_DISK_FULL", false},
+        {231, "ERROR_PIPE_BUSY", false},
+    };
+    for (const auto& [error, what, gone] : cases)
+        EXPECT_EQ(reader_gone(error), gone) << error << " " << what;
 }
 
 struct TimeCase {

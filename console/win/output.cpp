@@ -6,8 +6,12 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/win/pipe_reader.h"
 #include "console/win/vt_pieces.h"
 #include "console/win/win.h"
+
+static_assert(error_broken_pipe == ERROR_BROKEN_PIPE && error_no_data == ERROR_NO_DATA &&
+              error_pipe_not_connected == ERROR_PIPE_NOT_CONNECTED);
 
 namespace {
 
@@ -129,11 +133,10 @@ bool backend_discard_output()
     return false; // the console shows what it is given at once
 }
 
-// The reader of a pipe has gone: with the break's Ctrl-C, it may be the
-// rest of the pipeline that died of it.
+// A reader that has gone may have died of the break's own Ctrl-C.
 bool backend_write_failure_may_be_noted(long error)
 {
-    return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
+    return reader_gone(error);
 }
 
 void backend_report(std::string_view what, long error)

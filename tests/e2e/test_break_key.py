@@ -14,17 +14,21 @@ from harness.launchers import LAUNCHER, LauncherTest
 from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW
 from harness.processes import wait_until_writes_stand_still
 from harness.pty_run import PtyTest
-from harness.wine import KEY_A, WineTest, console_host
+from harness.wine import KEY_A, WineTest, console_host, whole_caret_c
 from harness.screen import at_rest
 
 # What differs under wine. Its console draws the screen its own way:
 # only on POSIX does the pane show exactly what the program wrote, the
-# cursor where it left it. The runs on a pseudo-terminal of the program's
-# own are the POSIX build's; the console driver, which makes the screen
-# take nothing from inside the console, is wine's.
+# cursor where it left it, and only under wine may the "^C" be broken in
+# two by the console's own line end (whole_caret_c). The runs on a
+# pseudo-terminal of the program's own are the POSIX build's; the console
+# driver, which makes the screen take nothing from inside the console, is
+# wine's.
 DIFFERENCES = {
-    "posix": {"screen_as_written": True, "pseudo_terminal": True, "console_driver": False},
-    "wine": {"screen_as_written": False, "pseudo_terminal": False, "console_driver": True},
+    "posix": {"screen_as_written": True, "pseudo_terminal": True, "console_driver": False,
+              "rows": lambda lines: lines},
+    "wine": {"screen_as_written": False, "pseudo_terminal": False, "console_driver": True,
+             "rows": whole_caret_c},
 }
 DIFFERS = DIFFERENCES[LAUNCHER.name]
 
@@ -52,7 +56,8 @@ class BreakKeyInATerminal(LauncherTest):
         # The press is acted on after the next row shown: almost always the
         # normal row, so "^C" lands over the start of row 2, unless it came
         # between the two rows.
-        lines = run.terminal.wait_for(lambda lines: "^C" in (lines[1][:2], lines[2]), what="the ^C")
+        rows = DIFFERS["rows"]
+        lines = rows(run.terminal.wait_for(lambda lines: "^C" in (rows(lines)[1][:2], rows(lines)[2]), what="the ^C"))
         self.assertRegex(lines[0], NORMAL_ROW)
         if not DIFFERS["screen_as_written"]:
             return
@@ -132,7 +137,7 @@ class BreakKeyInTheConsole(WineTest):
         finally:
             os.kill(server, signal.SIGCONT)
         self.assertEqual(driven.end()[0], 255)
-        lines = terminal.screen()
+        lines = whole_caret_c(terminal.screen())
         self.assertRegex(lines[0], NORMAL_ROW)
         self.assertTrue(lines[1].startswith("^C") or (STARSHIP_ROW.match(lines[1]) and lines[2] == "^C"), lines)
 

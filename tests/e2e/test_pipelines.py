@@ -16,7 +16,7 @@ from harness.output import BANNER, BANNER_BYTES, CLEAR, NORMAL_ROW, STARSHIP_ROW
 from harness.poll import poll
 from harness.processes import bytes_written, children, process_gone, wait_for_process_below, wait_for_state
 from harness.program import runs_the_program
-from harness.wine import wine_major
+from harness.wine import whole_caret_c
 
 READERS = ["cat", "tee {dir}/copy", "sleep 100"]
 
@@ -25,7 +25,6 @@ READERS = ["cat", "tee {dir}/copy", "sleep 100"]
 # screen, through cat, the only reader tried, and the program is not held
 # while Ctrl-C goes out. Where the "^C" lands is checked there alone, where
 # the screen is wine's console's.
-# Flaky: under wine 10 a Ctrl-C at the banner has rarely ended with 0; not understood, so left out there.
 UNDER_WINE = LAUNCHER.under_wine
 
 
@@ -44,7 +43,7 @@ def cases():
     stopped while Ctrl-C goes out and goes on only once the reader is
     gone, so that its write after the break surely fails."""
     if UNDER_WINE:
-        return [("cat", place, False) for place in (("display",) if wine_major() >= 10 else ("banner", "display"))]
+        return [("cat", place, False) for place in ("banner", "display")]
     return [(reader, place, held) for reader in READERS for place in ("banner", "display") for held in (False, True)]
 
 
@@ -96,7 +95,7 @@ class BreakInAPipeline(LauncherTest):
                     # (wine 8), the reader dies of it and the "^C" cannot reach
                     # the screen; where it takes the Ctrl-C itself (wine 10),
                     # the reader lives and shows the "^C" at the cursor.
-                    lines = run.terminal.screen()
+                    lines = whole_caret_c(run.terminal.screen())
                     if place == "banner":
                         self.assertEqual(lines[2:5], BANNER)
                         self.assertIn(lines[5], ("", "^C"))
@@ -108,8 +107,6 @@ class BreakInAPipeline(LauncherTest):
     def wait_written(self, pid, test, what):
         poll(lambda: test(bytes_written(pid)), what, show=lambda: "%d bytes written" % bytes_written(pid))
 
-    # Flaky: under wine 10 this has rarely ended with 0; not understood.
-    @unittest.skipIf(UNDER_WINE and wine_major() >= 10, "wine 10 and Ctrl-C at the banner: not yet understood")
     def test_ctrl_c_at_the_banner_with_the_keys_from_a_pipe_is_the_break_not_a_key(self):
         for attempt in range(3):
             with self.subTest(attempt=attempt):

@@ -3,10 +3,11 @@ terminal of its own, and the tests' base for the program as one of its
 jobs (ShellTest)."""
 import os
 import shlex
+import tempfile
 import unittest
 
 from harness.ending import Ended
-from harness.files import read_whole, take_whole, written_whole
+from harness.files import read_whole, remove_made, take_whole, written_whole
 from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, both_rows, rows_alone
 from harness.processes import wait_for_process_below
 from harness.program import PROGRAM, runs_the_program
@@ -31,19 +32,33 @@ def stopped_notice(line):
     return any(notice in line for notice in STOPPED_NOTICES)
 
 
+# Where a shell keeps things of its own, each a folder of the shell's
+# folder: a temporary folder, and fish's runtime folder (its universal
+# variables' notifier), which it would make in the temporary folder where
+# XDG_RUNTIME_DIR is unset and put in the user's where it is set, its
+# configuration and its data (its history), which would be in HOME.
+OWN_PLACES = {"TMPDIR": "tmp", "XDG_RUNTIME_DIR": "runtime", "XDG_CONFIG_HOME": "config", "XDG_DATA_HOME": "data"}
+
+
 class Shell:
-    """One shell at its prompt, "$ ", in a fresh tmux terminal."""
+    """One shell at its prompt, "$ ", in a fresh tmux terminal, with a
+    folder of its own that holds all it makes (OWN_PLACES); its temporary
+    folder is to be empty once the shell has ended."""
 
     def __init__(self, name, width=80, height=25):
         self.name = name
         # The last command's status: fish names it so.
         self.status = "$status" if name == "fish" else "$?"
-        self.terminal = Terminal("env PS1='$ ' " + SHELLS[name], width, height)
-        self.dir = self.terminal.dir
+        self.dir = tempfile.mkdtemp(prefix="starship-e2e-")
+        self.terminal = None
+        places = {variable: os.path.join(self.dir, place) for variable, place in OWN_PLACES.items()}
+        for place in places.values():
+            os.mkdir(place, 0o700)
         try:
+            self.terminal = Terminal("env PS1='$ ' " + SHELLS[name], width, height, env=places)
             self.terminal.wait_for(lambda lines: lines[0].startswith("$"), what="the %s prompt" % name)
         except BaseException:
-            self.close()
+            self.close(check=False)
             raise
 
     def type_line(self, text):
@@ -116,8 +131,20 @@ class Shell:
         self.type_line("%s; clear" % self.save("stty -g", "before"))
         self.terminal.wait_for(lambda lines: lines[0] == "$", what="the cleared prompt")
 
-    def close(self):
-        self.terminal.close()
+    def close(self, check=True):
+        """Ends the shell and all it runs, and removes its folder; fails if
+        it left anything in its temporary folder (check)."""
+        if self.dir is None:
+            return
+        try:
+            if self.terminal:
+                self.terminal.close()
+            left = sorted(os.listdir(os.path.join(self.dir, OWN_PLACES["TMPDIR"])))
+        finally:
+            remove_made(self.dir)
+            self.dir = None
+        if check and left:
+            raise AssertionError("%s left in its temporary folder: %s" % (self.name, ", ".join(left)))
 
 
 class ShellTest(unittest.TestCase):

@@ -4,7 +4,6 @@ process of its panes."""
 import os
 import shutil
 import subprocess
-import tempfile
 import time
 
 from harness.files import remove_made
@@ -19,7 +18,6 @@ class Terminal:
         self.socket = "starship-e2e-%d-%d" % (os.getpid(), time.monotonic_ns())
         # tmux leaves its socket behind when the server is killed.
         self.socket_path = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid(), self.socket)
-        self.dir = tempfile.mkdtemp(prefix="starship-e2e-")
         self.left = None
         # tmux runs the pane's command with the user's login shell, and dash
         # (a Debian user's /bin/sh) stays as its parent where bash would
@@ -116,7 +114,7 @@ class Terminal:
             self.hang_up()
         end_processes(self.left)
         wait_gone(ended + self.left)
-        remove_made(self.dir, self.socket_path)
+        remove_made(self.socket_path)
 
 
 def is_wineserver(pid):

@@ -2,6 +2,7 @@
 pane's terminal as wine's console leaves it, and the console driver
 (tests/win/console_driver.cpp), which types, breaks and reads the console's
 modes from inside the program's own console."""
+import functools
 import os
 import shlex
 import subprocess
@@ -12,7 +13,7 @@ import time
 from harness.files import remove_made
 from harness.output import BANNER, NORMAL_ROW
 from harness.poll import poll, scaled, stays
-from harness.processes import stat_fields
+from harness.processes import process_state, stat_fields
 from harness.program import PROGRAM
 from harness.program_run import ProgramRun, TerminalTest
 
@@ -41,6 +42,7 @@ ALT = (0x12, 0x38, 0)
 SHIFT = (0x10, 0x2a, 0)
 
 
+@functools.lru_cache(maxsize=None)
 def wine_major():
     """The major version of the wine that runs the tests (8 on Debian 12, 10
     on Debian 13)."""
@@ -76,11 +78,22 @@ class WineRun(ProgramRun):
     def __init__(self, program=None, **options):
         super().__init__(program=program or [*WINE, PROGRAM], **options)
 
+    def wait_for_banner(self, timeout=None):
+        """As for any run; a start that never shows tells what runs on the
+        pane's terminal, and in what state."""
+        return self.telling_what_runs(lambda: super(WineRun, self).wait_for_banner(timeout))
+
     def wait_for_banner_alone(self):
         """The banner below the runner's lines, and the keyboard wine's."""
-        lines = super().wait_for_banner_alone()
+        lines = self.telling_what_runs(super().wait_for_banner_alone)
         self.terminal.wait_for(lambda _: keyboard_taken(self.terminal), what="wine's console to take the keyboard")
         return lines
+
+    def telling_what_runs(self, wait):
+        try:
+            return wait()
+        except AssertionError as error:
+            raise AssertionError("%s\nrunning there: %s" % (error, processes_shown(self.terminal))) from None
 
     def left(self, result):
         """Unseen: a key the program leaves stays in wine's console."""
@@ -88,6 +101,19 @@ class WineRun(ProgramRun):
 
     def modes_given_back(self, result):
         return modes_given_back(result["stty_before"], result["stty_after"], self.terminal)
+
+
+def processes_shown(terminal):
+    """Each process of the pane's, as its name, state and the kernel's wait
+    it sleeps in."""
+    def shown(pid):
+        try:
+            with open("/proc/%d/comm" % pid) as comm, open("/proc/%d/wchan" % pid) as wchan:
+                return "%d %s %s %s" % (pid, comm.read().strip(), process_state(pid), wchan.read().strip() or "-")
+        except OSError:
+            return "%d gone" % pid
+
+    return "; ".join(shown(found[0]) for found in sorted(terminal.processes())) or "nothing"
 
 
 class WineTest(TerminalTest):
@@ -108,10 +134,13 @@ class WineTest(TerminalTest):
 
 
 # What wine's console takes of the terminal for its keyboard (its server's
-# console.c): input, local and control flags.
-WINES_CONSOLE_TAKES = (termios.BRKINT | termios.ICRNL | termios.INPCK | termios.IXON, 0,
-                       termios.CSIZE | termios.PARENB,
-                       termios.IEXTEN | termios.ECHO | termios.ECHONL | termios.ICANON)
+# console.c): input, output, control and local flags; wine 10's takes ISIG
+# too, for the Ctrl-C that it reads itself.
+def wines_console_takes():
+    return (termios.BRKINT | termios.ICRNL | termios.INPCK | termios.IXON, 0,
+            termios.CSIZE | termios.PARENB,
+            termios.IEXTEN | termios.ECHO | termios.ECHONL | termios.ICANON
+            | (termios.ISIG if wine_major() >= 10 else 0))
 
 
 def terminal_modes(terminal):
@@ -144,7 +173,7 @@ def beyond_wines_console(modes):
     """The terminal's modes (as stty -g gives them) but what wine's console
     takes of them."""
     fields = modes.split(":")
-    for at, taken in enumerate(WINES_CONSOLE_TAKES):
+    for at, taken in enumerate(wines_console_takes()):
         fields[at] = "%x" % (int(fields[at], 16) & ~taken)
     return ":".join(fields)
 
@@ -214,6 +243,24 @@ class DrivenRun:
 def modes_of(line):
     _, input_mode, output_mode = line.split()
     return int(input_mode, 16), int(output_mode, 16)
+
+
+def whole_caret_c(lines):
+    """The screen's rows with a "^C" that wine's console broke in two made
+    whole again. Wine's console passes the VT sequences on to the terminal
+    but keeps them in its own model of the screen as text, a cell a byte,
+    and where that text reaches the end of a row of its model it writes a
+    line end of its own, which can fall between the "^" and the "C": the
+    "^" then stands at column 1 of a row, and the "C" at column 1 of the
+    next, the rest of that row erased, or over the "I" of a copy of a row
+    that the console left there before."""
+    lines = list(lines)
+    for at in range(len(lines) - 1):
+        below = lines[at + 1]
+        if lines[at].startswith("^") and not lines[at].startswith("^C") and (below == "C" or
+                                                                             below.startswith("Ct is now ")):
+            lines[at], lines[at + 1] = "^C" + lines[at][2:], ("I" + below[1:] if below != "C" else "")
+    return lines
 
 
 def display_runs_on(run, seconds=0.6):

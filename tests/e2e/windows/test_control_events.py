@@ -6,7 +6,7 @@ is a break as Ctrl-C is (Ctrl-C's cases are in test_break_key)."""
 import unittest
 
 from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW
-from harness.wine import KEY_A, WineTest
+from harness.wine import KEY_A, WineTest, whole_caret_c
 
 
 class ControlEvents(WineTest):
@@ -20,7 +20,7 @@ class ControlEvents(WineTest):
                     driven.run.wait_for_display()
                 driven.say("ctrl-break")
                 self.assertEqual(driven.end()[0], 255)
-                lines = driven.run.terminal.screen()
+                lines = whole_caret_c(driven.run.terminal.screen())
                 if place == "banner":
                     self.assertEqual(lines[2:6], BANNER + ["^C"])
                 else:

@@ -24,6 +24,18 @@ SIZES = (
 )
 
 
+def drawn_anew(lines):
+    """Whether the display stands drawn anew: both rows at the top, nothing
+    below them. With VT output, the mark gone and the normal row at the top
+    are all that the pane can show of it: wine's console keeps the
+    sequences as text in its buffer, and a change of its window draws that
+    buffer again over and below the rows, earlier rows and pieces of them
+    at times a row down (wine 10's more than wine 8's)."""
+    if OUTPUT == "vt":
+        return NORMAL_ROW.match(lines[0]) and not any(MARK in line for line in lines)
+    return NORMAL_ROW.match(lines[0]) and STARSHIP_ROW.match(lines[1]) and not any(lines[2:])
+
+
 class WindowSize(WineTest):
     def test_each_change_of_the_windows_size_draws_the_display_anew(self):
         driven = self.start_driven()
@@ -49,9 +61,7 @@ class WindowSize(WineTest):
                 if [line for line in lines[count:] if line.startswith("window ")][0] != "window %d %d" % (columns,
                                                                                                        rows):
                     self.skipTest("this wine's console keeps its window's size")
-                terminal.wait_for(lambda lines: not any(lines[2:]) and NORMAL_ROW.match(lines[0])
-                                  and STARSHIP_ROW.match(lines[1]), what="the display drawn anew, the mark cleared",
-                                  timeout=5)
+                terminal.wait_for(drawn_anew, what="the display drawn anew, the mark cleared", timeout=5)
         driven.key(1, KEY_Q)
         status, before, after = driven.end()
         self.assertEqual(status, 0)
