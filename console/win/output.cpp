@@ -117,7 +117,21 @@ ScreenSize backend_screen_size(bool)
 // takes what it takes, by a deadline or not.
 Sent backend_send_row(std::string_view bytes, bool)
 {
-    const DWORD error = output_is_console() && !output_does_vt() ? send_through_the_api(bytes) : write_all(bytes);
+    DWORD error = 0;
+    if (output_is_console() && !output_does_vt()) {
+        error = send_through_the_api(bytes);
+    } else if (output_is_console() && !bytes.empty() && bytes.back() != '\n') {
+        // Wine's console keeps the sequences it passes on as text in a
+        // screen of its own, a cell a byte, and writes a line end of its own
+        // where that text reaches the end of a row: a carriage return after
+        // each send, where the cursor already stands at column 1, keeps that
+        // row short.
+        std::string ended(bytes);
+        ended += '\r';
+        error = write_all(ended);
+    } else {
+        error = write_all(bytes);
+    }
     if (error != 0)
         return {0, Sent::failed, static_cast<long>(error)};
     return {bytes.size(), Sent::all, 0};

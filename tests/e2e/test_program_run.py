@@ -8,11 +8,12 @@ tmux and on a pseudo-terminal of its own, and the Windows build under
 wine in tmux, as the build's launcher starts it."""
 import os
 import signal
+import time
 import unittest
 
 from harness.ending import end_with_a_key
 from harness.launchers import LAUNCHER, LauncherTest
-from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, fields, split_passes
+from harness.output import BANNER, NORMAL_ROW, STARSHIP_ROW, both_rows, fields, split_passes
 from harness.poll import stays
 from harness.pty_run import PtyRun, PtyTest
 from harness.screen import PassCount
@@ -60,6 +61,20 @@ class ProgramRunInATerminal(LauncherTest):
         fields(NORMAL_ROW.match(later[0]))
         fields(STARSHIP_ROW.match(later[1]))
         self.assertNotEqual(first, fields(NORMAL_ROW.match(later[0])))
+
+    def test_the_rows_stand_in_place_pass_after_pass(self):
+        # Each pass sends only the cells that changed: read again and again
+        # over a few seconds, the screen shows both rows alone every time,
+        # never a digit off its place.
+        run = self.start_display()
+        seen = set()
+        for _ in range(40):
+            lines = run.terminal.screen()
+            self.assertTrue(both_rows(lines) and not any(lines[2:]), "\n".join(lines[:4]))
+            seen.add(lines[0])
+            time.sleep(0.07)
+        self.assertGreater(len(seen), 5, "the rows did not move")
+        end_with_a_key(self, run)
 
     def test_a_key_ends_with_status_zero_and_stays_waiting_for_the_shell(self):
         run = self.start_display()
