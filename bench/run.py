@@ -95,6 +95,7 @@ class Build:
             prefix = [wine, os.path.join(self.folder, "wineprefix")]
         self.program = prefix + [os.path.join(self.folder, "starship-clock" + suffix)]
         self.bare_waits = prefix + [os.path.join(self.folder, "bare_waits" + suffix)]
+        # (Two folders of one name are told apart by the folder above.)
         self.name = os.path.basename(self.folder) + (" (wine)" if self.windows else "")
 
 
@@ -216,15 +217,15 @@ def tmux_rows(builds, periods, runs, seconds=10):
     """The program's CPU and tmux's, a pass, in runs that take the builds in
     turn, so that what else the machine does falls on each alike: the
     median of each."""
-    shown = {build.name: [] for build in builds}
+    shown = [[] for _ in builds]
     for _ in range(runs):
-        for build in builds:
-            shown[build.name].append(tmux_cpu(build.program, seconds))
+        for index, build in enumerate(builds):
+            shown[index].append(tmux_cpu(build.program, seconds))
     rows = []
-    for build, period in zip(builds, periods):
+    for index, period in enumerate(periods):
         passes = seconds / (period / 1e6)
-        tmux = statistics.median(one[0] for one in shown[build.name]) / passes * 1e6
-        ours = statistics.median(one[1] for one in shown[build.name]) / passes * 1e6
+        tmux = statistics.median(one[0] for one in shown[index]) / passes * 1e6
+        ours = statistics.median(one[1] for one in shown[index]) / passes * 1e6
         rows.append([("in tmux, CPU per pass (median of %d)" % runs, "%.1f us" % ours),
                      ("  of tmux showing it", "%.1f us" % tmux)])
     return rows
@@ -310,6 +311,9 @@ def main():
         if built.returncode != 0:
             raise SystemExit("bench: %s does not build" % folder)
     builds = [Build(folder) for folder in folders]
+    for build in builds:
+        if [other.name for other in builds].count(build.name) > 1:
+            build.name = os.path.join(os.path.basename(os.path.dirname(build.folder)), build.name)
     passes = options.passes
 
     columns = []
