@@ -13,6 +13,8 @@ import subprocess
 import termios
 import unittest
 
+from harness import mount_namespace
+from harness.mount_namespace import in_mount_namespace
 from harness.poll import poll
 from harness.processes import process_gone
 from harness.program import PROGRAM
@@ -26,15 +28,15 @@ def as_nobody(command):
 
 
 def in_new_devpts(command):
-    script = 'mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && exec "$@"'
-    return ["unshare", "--mount", "--propagation", "private", "sh", "-c", script, "sh", *command]
+    script = 'own_mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && exec "$@"'
+    return in_mount_namespace(script, *command)
 
 
 def with_name_bound_over(command):
     # (The terminal's name is found from the program's own standard output.)
-    script = ('name=$(readlink /proc/$$/fd/1) && file=$(mktemp) && mount --bind "$file" "$name" && '
+    script = ('name=$(readlink /proc/$$/fd/1) && file=$(mktemp) && own_mount --bind "$file" "$name" && '
               'rm "$file" && exec "$@"')
-    return ["unshare", "--mount", "--propagation", "private", "sh", "-c", script, "sh", *command]
+    return in_mount_namespace(script, *command)
 
 
 # (how the program is reached, what it is run as)
@@ -54,10 +56,7 @@ def cannot(way):
         if reachable.returncode != 0:
             return "the program is not reachable by nobody in %s" % PROGRAM
     else:
-        tried = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"], capture_output=True,
-                               text=True)
-        if tried.returncode != 0:
-            return "no mount namespace can be made here: %s" % tried.stderr.strip()
+        return mount_namespace.cannot()
     return None
 
 

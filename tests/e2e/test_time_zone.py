@@ -9,7 +9,9 @@ import subprocess
 import time
 import unittest
 
+from harness import mount_namespace
 from harness.files import folder
+from harness.mount_namespace import in_mount_namespace
 from harness.ending import end_with_a_key
 from harness.output import NORMAL_ROW, fields, hundredths_of_day
 from harness.program_run import TerminalTest
@@ -26,27 +28,35 @@ def zone_file(offset, name):
     return header + body + header + body + ("\n%s\n" % rule).encode()
 
 
-def private_mounts():
-    """How to get a mount namespace here, or None."""
-    for command in (["unshare", "-m"], ["unshare", "-r", "-m"]):
-        try:
-            if subprocess.run([*command, "true"], capture_output=True).returncode == 0:
-                return command
-        except FileNotFoundError:
+def with_zone_file(zone):
+    """A prefix that runs the program with zone as its /etc/localtime, in a
+    mount namespace of its own, or None where none can be had."""
+    if os.geteuid() == 0:
+        if mount_namespace.cannot():
             return None
+        return in_mount_namespace('zone=$1 && shift && own_mount --bind "$zone" /etc/localtime && '
+                                  'exec env -u TZ "$@"', zone)
+    # (Another user's own namespace, where the machine allows it.)
+    mount = 'mount --bind "$0" /etc/localtime && exec env -u TZ "$@"'
+    try:
+        if subprocess.run(["unshare", "-r", "-m", "true"], capture_output=True).returncode == 0:
+            return ["unshare", "-r", "-m", "sh", "-c", mount, zone]
+    except FileNotFoundError:
+        pass
     return None
 
 
 class TimeZoneChange(TerminalTest):
     def test_the_normal_row_takes_the_new_zone_at_a_re_reading(self):
-        unshare = private_mounts()
-        if unshare is None or not os.path.exists("/etc/localtime"):
-            self.skipTest("no mount namespace to give the program a zone file of its own")
+        if not os.path.exists("/etc/localtime"):
+            self.skipTest("no /etc/localtime to give the program one of its own over")
         zone = os.path.join(folder(self, "starship-zone-"), "localtime")
+        prefix = with_zone_file(zone)
+        if prefix is None:
+            self.skipTest("no mount namespace to give the program a zone file of its own")
         with open(zone, "wb") as out:
             out.write(zone_file(0, "AAA"))
-        mount = 'mount --bind "$0" /etc/localtime && exec env -u TZ "$@"'
-        run = self.start(prefix=[*unshare, "sh", "-c", mount, zone])
+        run = self.start(prefix=prefix)
         run.wait_for_banner()
         run.terminal.send("x")
         run.wait_for_display()

@@ -11,7 +11,10 @@ import socket
 import subprocess
 import tempfile
 import time
+import unittest
 
+from harness import mount_namespace
+from harness.mount_namespace import CANNOT_KEEP, in_mount_namespace
 from harness.poll import poll
 
 SSHD = shutil.which("sshd") or "/usr/sbin/sshd"
@@ -25,9 +28,7 @@ def missing():
     if os.geteuid() != 0:
         # It would own a session's terminal and write its login records.
         return "not root: sshd opens a session's terminal only as root"
-    if not shutil.which("unshare"):
-        return "no unshare to give the server a /run of its own"
-    return None
+    return mount_namespace.cannot()
 
 
 def free_port():
@@ -71,16 +72,17 @@ class Sshd:
                 "AcceptEnv TERM",
                 "",
             ]))
-        script = ("mount -t tmpfs none /run && mkdir /run/sshd && mount -t tmpfs none /var/log && "
+        script = ("own_mount -t tmpfs none /run && mkdir /run/sshd && own_mount -t tmpfs none /var/log && "
                   "touch /var/log/lastlog /var/log/wtmp && exec \"$@\"")
-        command = ["unshare", "--mount", "--propagation", "private", "sh", "-c", script, "sh",
-                   SSHD, "-D", "-e", "-f", self.path("sshd_config")]
+        command = in_mount_namespace(script, SSHD, "-D", "-e", "-f", self.path("sshd_config"))
         self.log = open(self.path("log"), "w+")
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
 
         def listening():
             if self.process.poll() is not None:
                 self.log.seek(0)
+                if self.process.returncode == CANNOT_KEEP:
+                    raise unittest.SkipTest("no /run of its own for sshd here: %s" % self.log.read().strip())
                 raise AssertionError("sshd ended with %d: %s" % (self.process.returncode, self.log.read()))
             with socket.socket() as probe:
                 return probe.connect_ex(("127.0.0.1", self.port)) == 0
