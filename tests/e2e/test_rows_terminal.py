@@ -17,7 +17,8 @@ from harness import mount_namespace
 from harness.mount_namespace import in_mount_namespace
 from harness.poll import poll
 from harness.processes import process_gone
-from harness.program import PROGRAM
+from harness.files import folder
+from harness.program import PROGRAM, PROGRAM_FILE
 from harness.pty_run import PtyTest
 
 ENDS_WITHIN = 5.0
@@ -33,8 +34,9 @@ def in_new_devpts(command):
 
 
 def with_name_bound_over(command):
-    # (The terminal's name is found from the program's own standard output.)
-    script = ('name=$(readlink /proc/$$/fd/1) && file=$(mktemp) && own_mount --bind "$file" "$name" && '
+    # (The terminal's name as the program finds it, from its own standard
+    # output: in a chroot /proc names it from outside.)
+    script = ('exec 3>&1 && name=$(tty <&3) && exec 3>&- && file=$(mktemp) && own_mount --bind "$file" "$name" && '
               'rm "$file" && exec "$@"')
     return in_mount_namespace(script, *command)
 
@@ -44,6 +46,10 @@ WAYS = [("another user", as_nobody), ("a devpts of its own", in_new_devpts),
         ("a file bound over the name", with_name_bound_over)]
 
 
+def reachable_by_nobody(program):
+    return subprocess.run(as_nobody(["sh", "-c", 'test -x "$0"', program])).returncode == 0
+
+
 def cannot(way):
     """Why this machine cannot run the program that way, or None."""
     if os.geteuid() != 0:
@@ -51,11 +57,7 @@ def cannot(way):
     tool = "setpriv" if way is as_nobody else "unshare"
     if not shutil.which(tool):
         return "no %s (util-linux)" % tool
-    if way is as_nobody:
-        reachable = subprocess.run(as_nobody(["sh", "-c", 'test -x "$0"', PROGRAM.split()[0]]))
-        if reachable.returncode != 0:
-            return "the program is not reachable by nobody in %s" % PROGRAM
-    else:
+    if way is not as_nobody:
         return mount_namespace.cannot()
     return None
 
@@ -68,17 +70,34 @@ def with_noflsh():
 
 class RowsTerminal(PtyTest):
     def cases(self):
+        """(name, the program's command line that way) for each way this machine has."""
         for name, way in WAYS:
             reason = cannot(way)
+            program = PROGRAM
+            if not reason and way is as_nobody and not reachable_by_nobody(PROGRAM):
+                program, reason = self.copy_for_nobody()
             if reason:
                 print("\nskipped for %s: %s" % (name, reason))
                 continue
-            yield name, way
+            yield name, way([program])
+
+    def copy_for_nobody(self):
+        """The program copied where nobody reaches it (a build folder under
+        /root is not), or None and why not."""
+        if os.path.realpath(PROGRAM) != PROGRAM_FILE:
+            return None, "the program is not reachable by nobody in %s" % PROGRAM
+        place = folder(self, "starship-nobody-")
+        os.chmod(place, 0o755)
+        copy = os.path.join(place, "starship-clock")
+        shutil.copy(PROGRAM, copy)
+        if not reachable_by_nobody(copy):
+            return None, "neither %s nor a copy in %s is reachable by nobody" % (PROGRAM, place)
+        return copy, None
 
     def test_a_key_ends_the_display_at_once_with_the_output_stalled(self):
-        for name, way in self.cases():
+        for name, program in self.cases():
             with self.subTest(name):
-                run = self.start_display(program=way([PROGRAM]))
+                run = self.start_display(program=program)
                 run.stall_reader()
                 run.type(b"q")
                 self.assertTrue(process_gone(run.process.pid, ENDS_WITHIN), "the display went on")
@@ -89,11 +108,11 @@ class RowsTerminal(PtyTest):
                 run.close()
 
     def test_the_end_of_piped_keys_ends_it_at_once_with_the_output_stalled(self):
-        for name, way in self.cases():
+        for name, program in self.cases():
             with self.subTest(name):
                 reader, writer = os.pipe()
                 try:
-                    run = self.start(program=way([PROGRAM]), stdin=reader)
+                    run = self.start(program=program, stdin=reader)
                 finally:
                     os.close(reader)
                 os.write(writer, b"x")
@@ -106,9 +125,9 @@ class RowsTerminal(PtyTest):
                 run.close()
 
     def test_one_ctrl_c_under_noflsh_ends_it_with_the_output_stalled(self):
-        for name, way in self.cases():
+        for name, program in self.cases():
             with self.subTest(name):
-                run = self.start_display(program=way([PROGRAM]), preexec=with_noflsh)
+                run = self.start_display(program=program, preexec=with_noflsh)
                 run.stall_reader()
                 run.type(b"\x03")
                 self.assertTrue(process_gone(run.process.pid, ENDS_WITHIN), "one Ctrl-C did not end it")
