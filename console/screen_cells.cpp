@@ -33,24 +33,6 @@ void append_position(std::string& bytes, Place to)
     bytes += 'H';
 }
 
-int number_length(int number)
-{
-    int length = 1;
-    while (number >= 10) {
-        number /= 10;
-        ++length;
-    }
-    return length;
-}
-
-std::size_t position_length(Place to)
-{
-    if (to.column == 1 && to.row == 1)
-        return 3;
-    const std::size_t row = static_cast<std::size_t>(number_length(to.row));
-    return to.column == 1 ? 3 + row : 4 + row + static_cast<std::size_t>(number_length(to.column));
-}
-
 std::string& row_of(Shown& shown, int row)
 {
     if (shown.rows.size() < static_cast<std::size_t>(row))
@@ -80,27 +62,30 @@ void move_cursor(Shown& shown, Place to, std::string_view line_end, std::string&
     shown.cursor = to;
     if (from.row != 0 && from == to)
         return;
-    // The shortest of the ways there.
-    const std::size_t position = position_length(to);
-    const bool restores = shown.saved.row != 0 && shown.saved == to && restore_cursor.size() < position;
-    std::size_t best = restores ? restore_cursor.size() : position;
-    const bool next_line = from.row != 0 && to.row == from.row + 1 && to.column == 1 && line_end.size() < best;
-    if (next_line)
-        best = line_end.size();
+    // The shortest of the ways there: the position as written, unless
+    // another is shorter.
+    const std::size_t mark = bytes.size();
+    append_position(bytes, to);
+    std::string_view shorter;
+    std::size_t best = bytes.size() - mark;
+    if (shown.saved.row != 0 && shown.saved == to && restore_cursor.size() < best) {
+        shorter = restore_cursor;
+        best = shorter.size();
+    }
+    if (from.row != 0 && to.row == from.row + 1 && to.column == 1 && line_end.size() < best) {
+        shorter = line_end;
+        best = shorter.size();
+    }
     if (from.row != 0 && to.row == from.row && to.column > from.column) {
         const auto first = static_cast<std::size_t>(from.column - 1);
         const auto count = static_cast<std::size_t>(to.column - from.column);
-        if (first + count <= row_cells.size() && count < best) {
-            bytes.append(row_cells, first, count);
-            return;
-        }
+        if (first + count <= row_cells.size() && count < best)
+            shorter = row_cells.substr(first, count);
     }
-    if (next_line)
-        bytes += line_end;
-    else if (restores)
-        bytes += restore_cursor;
-    else
-        append_position(bytes, to);
+    if (!shorter.empty()) {
+        bytes.resize(mark);
+        bytes += shorter;
+    }
 }
 
 void send_row_whole(Shown& shown, Place at, std::string_view text, std::string_view line_end, std::string& bytes)
