@@ -25,6 +25,9 @@ ScreenSize known_size{80, 25};
 ULONGLONG size_asked_at;
 bool size_asked;
 
+// A VT send with its carriage return (below), kept from pass to pass.
+std::string vt_send;
+
 bool window(CONSOLE_SCREEN_BUFFER_INFO& info)
 {
     return GetConsoleScreenBufferInfo(output_handle(), &info) != 0;
@@ -126,9 +129,9 @@ Sent backend_send_row(std::string_view bytes, bool)
         // where that text reaches the end of a row: a carriage return after
         // each send, where the cursor already stands at column 1, keeps that
         // row short.
-        std::string ended(bytes);
-        ended += '\r';
-        error = write_all(ended);
+        vt_send.assign(bytes);
+        vt_send += '\r';
+        error = write_all(vt_send);
     } else {
         error = write_all(bytes);
     }
