@@ -54,12 +54,9 @@ def cannot(way):
     """Why this machine cannot run the program that way, or None."""
     if os.geteuid() != 0:
         return "not root: another user, a mount namespace and a mount need root"
-    tool = "setpriv" if way is as_nobody else "unshare"
-    if not shutil.which(tool):
-        return "no %s (util-linux)" % tool
-    if way is not as_nobody:
-        return mount_namespace.cannot()
-    return None
+    if way is as_nobody:
+        return None if shutil.which("setpriv") else "no setpriv (util-linux)"
+    return mount_namespace.cannot()
 
 
 def with_noflsh():
