@@ -9,7 +9,7 @@ import os
 import unittest
 
 from harness.ending import end_with_a_key
-from harness.output import split_passes
+from harness.output import banner_bytes, display_passes, split_passes
 from harness.pty_run import PtyRun, PtyTest
 
 
@@ -27,7 +27,13 @@ class ClosedDescriptors(PtyTest):
                     # As with </dev/null: the end of input is both keys.
                     self.assertEqual(run.wait(), 0)
                     run.wait_until_read()
-                    self.assertEqual(len(split_passes(run.written())), 1)
+                    # (At the end what the terminal still holds unread is
+                    # thrown away, the banner too where it was not yet read,
+                    # and the last pass drawn whole after it.)
+                    written = run.written()
+                    banner = banner_bytes()
+                    display = written[len(banner):] if written.startswith(banner) else written
+                    self.assertEqual(len(display_passes(display)), 1)
                     self.assertEqual(run.modes_now(), run.modes_before)
                 elif fd == 1:
                     self.assertEqual(run.wait(), 1)
